@@ -1,0 +1,25 @@
+# make run   - install what is missing, build, and run the demo
+# make test  - install what is missing, build, and run every test
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test clean
+
+all: build
+
+deps:
+	scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The demo finds Data/Particle.bmp relative to the working directory.
+run: build
+	./$(BUILD)/particle-fountain
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,8 @@
+// OpenGL 1.1 and GLU, after the window-system header that Windows' GL
+// headers need in front of them.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>

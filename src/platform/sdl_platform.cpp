@@ -1,0 +1,659 @@
+// The window-system layer over SDL2.
+//
+// Real: window class table, full-screen display modes (an exact width x
+// height the display offers, the closest colour depth), windows with a
+// Win32-like frame, pixel formats and OpenGL contexts, the cursor counter,
+// modal message boxes and a non-blocking message queue fed by SDL events.
+// Messages the window system sends while a window is created or shown
+// (size, activation) reach the window procedure at once, nested in the
+// call, as on Win32. The screen saver stays off while SDL video runs.
+//
+// Left out: everything the program does not call. There are no child
+// windows, menus, painting or system commands; DefWindowProcA only turns a
+// close request into DestroyWindow. X11 fixes a window's visual when the
+// window is created, so SetPixelFormat re-creates the (still hidden)
+// native window when the chosen format differs from the one it was made
+// with.
+#define SDL_MAIN_HANDLED
+#include "platform/sdl_platform.h"
+
+#include "platform/keymap.h"
+#include "platform/win32.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PixelFormat {
+    bool doubleBuffer;
+    int colorBits; // least total colour bits
+    int depthBits;
+};
+
+// The formats the layer offers, numbered from 1 as ChoosePixelFormat does.
+const PixelFormat kFormats[] = {
+    {true, 16, 16},  {true, 16, 24},  {true, 16, 0},  {true, 24, 16},
+    {true, 24, 24},  {true, 24, 0},   {false, 16, 16}, {false, 16, 24},
+    {false, 16, 0},  {false, 24, 16}, {false, 24, 24}, {false, 24, 0},
+};
+const int kFormatCount = sizeof(kFormats) / sizeof(kFormats[0]);
+// What a window is created with before its format is set: the usual
+// double-buffered request, so a program asking for it needs no re-creation.
+const int kDefaultFormat = 1;
+
+} // namespace
+
+struct HDC__ {
+    HWND owner;
+};
+
+struct HWND__ {
+    SDL_Window* window;
+    WNDPROC proc;
+    std::string className;
+    HDC__ dc;
+    int createdFormat; // the format the native window was made with
+    int pixelFormat;   // 0 until SetPixelFormat
+};
+
+struct HGLRC__ {
+    SDL_GLContext context;
+};
+
+namespace {
+
+const char* const kProgram = "particle-fountain";
+
+std::map<std::string, WNDCLASSA> g_classes;
+std::vector<HWND> g_windows;
+std::vector<HGLRC> g_contexts;
+std::deque<MSG> g_queue;
+HWND g_focus = nullptr;
+int g_cursorCount = 0;
+int g_videoState = 0; // 0 not tried, 1 running, -1 unavailable
+bool g_modeInForce = false;
+SDL_DisplayMode g_mode;
+
+int g_moduleTag, g_iconTag, g_cursorTag;
+
+bool VideoReady() {
+    if (g_videoState != 0) {
+        return g_videoState > 0;
+    }
+    // One close request per click: the window's own close event is enough.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "%s: cannot open a display: %s\n", kProgram, SDL_GetError());
+        g_videoState = -1;
+        return false;
+    }
+    // With no display SDL quietly falls back to drivers that show nothing;
+    // running invisibly is not what anyone wants unless they asked for it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!getenv("SDL_VIDEODRIVER") && driver &&
+        (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+        fprintf(stderr, "%s: cannot open a display: no X11 or Wayland display is available\n",
+                kProgram);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_videoState = -1;
+        return false;
+    }
+    g_videoState = 1;
+    return true;
+}
+
+bool IsWindow(HWND w) {
+    return w && std::find(g_windows.begin(), g_windows.end(), w) != g_windows.end();
+}
+
+HWND WindowOfDC(HDC dc) {
+    for (HWND w : g_windows) {
+        if (&w->dc == dc) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+HWND WindowFromId(Uint32 id) {
+    SDL_Window* sw = SDL_GetWindowFromID(id);
+    for (HWND w : g_windows) {
+        if (sw && w->window == sw) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// The frame Windows would draw around the client area: a border on every
+// side of a sizeable or captioned window, a caption bar above. The values
+// are nominal; what counts is that AdjustWindowRectEx and CreateWindowExA
+// agree, so the client area comes out exactly as asked.
+RECT FrameFor(DWORD style) {
+    RECT f = {0, 0, 0, 0};
+    if (style & (WS_CAPTION | WS_THICKFRAME)) {
+        f.left = f.right = f.bottom = 4;
+        f.top = 4;
+    }
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        f.top += 23;
+    }
+    return f;
+}
+
+void SetGlAttributes(const PixelFormat& f) {
+    const int channel = f.colorBits >= 24 ? 8 : 5;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, f.doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, f.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    g_queue.push_back(MSG{w, message, wParam, lParam});
+}
+
+WPARAM MakeWParam(unsigned low, unsigned high) {
+    return (WPARAM)((low & 0xffff) | ((high & 0xffff) << 16));
+}
+
+LPARAM MakeLParam(unsigned low, unsigned high) {
+    return (LPARAM)(uint32_t)((low & 0xffff) | ((high & 0xffff) << 16));
+}
+
+bool Minimized(HWND w) {
+    return (SDL_GetWindowFlags(w->window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+// Every SDL event the program cares about becomes a window message here.
+void QueueMessagesFor(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        HWND w = WindowFromId(e.key.windowID);
+        const UINT vk = VirtualKeyFor(e.key.keysym.scancode, e.key.keysym.sym);
+        if (!w || !vk) {
+            return;
+        }
+        // Repeat count 1; bit 30 is the key's previous state, bit 31 the
+        // transition, as Win32 reports them.
+        LPARAM lParam = 1 | ((LPARAM)(e.key.keysym.scancode & 0xff) << 16);
+        if (e.type == SDL_KEYUP) {
+            lParam |= (LPARAM)3 << 30;
+        } else if (e.key.repeat) {
+            lParam |= (LPARAM)1 << 30;
+        }
+        Post(w, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
+        return;
+    }
+    case SDL_WINDOWEVENT: {
+        HWND w = WindowFromId(e.window.windowID);
+        if (!w) {
+            return; // the window is gone; its late events mean nothing now
+        }
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Post(w, WM_ACTIVATE, MakeWParam(WA_INACTIVE, 1), 0);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            Post(w, WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            g_focus = w;
+            Post(w, WM_ACTIVATE, MakeWParam(WA_ACTIVE, Minimized(w)), 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Post(w, WM_ACTIVATE, MakeWParam(WA_INACTIVE, Minimized(w)), 0);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Post(w, WM_SIZE, SIZE_RESTORED, MakeLParam(e.window.data1, e.window.data2));
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Post(w, WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    case SDL_QUIT: // SIGINT or SIGTERM: ask the window to close
+        if (!g_windows.empty()) {
+            Post(g_windows.front(), WM_CLOSE, 0, 0);
+        } else {
+            PostQuitMessage(0);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+SDL_MessageBoxFlags IconFlags(UINT type) {
+    switch (type & 0xF0) {
+    case MB_ICONSTOP:
+        return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONEXCLAMATION:
+        return SDL_MESSAGEBOX_WARNING;
+    case MB_ICONINFORMATION:
+    case MB_ICONQUESTION:
+        return SDL_MESSAGEBOX_INFORMATION;
+    default:
+        return (SDL_MessageBoxFlags)0;
+    }
+}
+
+} // namespace
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
+    return name ? nullptr : (HMODULE)&g_moduleTag;
+}
+
+HICON WINAPI LoadIconA(HINSTANCE, LPCSTR) {
+    return (HICON)&g_iconTag;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR) {
+    return (HCURSOR)&g_cursorTag;
+}
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || g_classes.count(wc->lpszClassName)) {
+        return 0;
+    }
+    WNDCLASSA copy = *wc;
+    auto it = g_classes.emplace(wc->lpszClassName, copy).first;
+    it->second.lpszClassName = it->first.c_str();
+    return (ATOM)(g_classes.size() & 0xffff ? g_classes.size() : 1);
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
+    if (!className || !g_classes.count(className)) {
+        return FALSE;
+    }
+    for (HWND w : g_windows) {
+        if (w->className == className) {
+            return FALSE;
+        }
+    }
+    g_classes.erase(className);
+    return TRUE;
+}
+
+LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
+    if (!mode) {
+        g_modeInForce = false;
+        for (HWND w : g_windows) {
+            if (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN) {
+                SDL_SetWindowFullscreen(w->window, 0);
+            }
+        }
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    if (!VideoReady()) {
+        return DISP_CHANGE_FAILED;
+    }
+    // SDL's "closest mode" may hand back a larger one; only an exact size
+    // counts as offered. Among those, the colour depth nearest the request.
+    const int wanted = (int)mode->dmBitsPerPel;
+    const int count = SDL_GetNumDisplayModes(0);
+    bool found = false;
+    SDL_DisplayMode best = {};
+    for (int i = 0; i < count; i++) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w != (int)mode->dmPelsWidth ||
+            m.h != (int)mode->dmPelsHeight) {
+            continue;
+        }
+        const int bpp = (int)SDL_BITSPERPIXEL(m.format);
+        if (!found || abs(bpp - wanted) < abs((int)SDL_BITSPERPIXEL(best.format) - wanted)) {
+            best = m;
+            found = true;
+        }
+    }
+    if (!found) {
+        return DISP_CHANGE_BADMODE;
+    }
+    g_mode = best;
+    g_modeInForce = true;
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
+    if (!rect) {
+        return FALSE;
+    }
+    const RECT f = FrameFor(style);
+    rect->left -= f.left;
+    rect->top -= f.top;
+    rect->right += f.right;
+    rect->bottom += f.bottom;
+    return TRUE;
+}
+
+HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                            int width, int height, HWND, HMENU, HINSTANCE, void*) {
+    auto cls = className ? g_classes.find(className) : g_classes.end();
+    if (cls == g_classes.end() || !VideoReady()) {
+        return nullptr;
+    }
+    const RECT f = FrameFor(style);
+    const int clientWidth = std::max(1, width - (int)(f.left + f.right));
+    const int clientHeight = std::max(1, height - (int)(f.top + f.bottom));
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (style & WS_POPUP) {
+        flags |= SDL_WINDOW_BORDERLESS;
+    } else if (style & WS_THICKFRAME) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    SetGlAttributes(kFormats[kDefaultFormat - 1]);
+    SDL_Window* sw = SDL_CreateWindow(title ? title : "", x + f.left, y + f.top, clientWidth,
+                                      clientHeight, flags);
+    if (!sw) {
+        return nullptr;
+    }
+    // A pop-up window made while a display mode is in force is the
+    // full-screen window; the mode takes effect when it is shown.
+    if ((style & WS_POPUP) && g_modeInForce) {
+        SDL_SetWindowDisplayMode(sw, &g_mode);
+        SDL_SetWindowFullscreen(sw, SDL_WINDOW_FULLSCREEN);
+    }
+    HWND w = new HWND__{sw, cls->second.lpfnWndProc, cls->first, HDC__{nullptr}, kDefaultFormat, 0};
+    w->dc.owner = w;
+    g_windows.push_back(w);
+    w->proc(w, WM_SIZE, SIZE_RESTORED, MakeLParam(clientWidth, clientHeight));
+    return w;
+}
+
+BOOL WINAPI DestroyWindow(HWND w) {
+    if (!IsWindow(w)) {
+        return FALSE;
+    }
+    g_windows.erase(std::find(g_windows.begin(), g_windows.end(), w));
+    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
+                                 [w](const MSG& m) { return m.hwnd == w; }),
+                  g_queue.end());
+    if (g_focus == w) {
+        g_focus = nullptr;
+    }
+    SDL_DestroyWindow(w->window);
+    delete w;
+    return TRUE;
+}
+
+HDC WINAPI GetDC(HWND w) {
+    return IsWindow(w) ? &w->dc : nullptr;
+}
+
+int WINAPI ReleaseDC(HWND w, HDC dc) {
+    return IsWindow(w) && dc == &w->dc ? 1 : 0;
+}
+
+int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
+    if (!WindowOfDC(dc) || !pfd || pfd->nSize != sizeof(PIXELFORMATDESCRIPTOR) ||
+        pfd->nVersion != 1 || pfd->iPixelType != PFD_TYPE_RGBA ||
+        !(pfd->dwFlags & PFD_DRAW_TO_WINDOW) || !(pfd->dwFlags & PFD_SUPPORT_OPENGL)) {
+        return 0;
+    }
+    const bool doubleBuffer = (pfd->dwFlags & PFD_DOUBLEBUFFER) != 0;
+    const int color = pfd->cColorBits > 16 ? 24 : 16;
+    // The smallest depth buffer that holds what was asked for.
+    int best = 0;
+    for (int i = 0; i < kFormatCount; i++) {
+        const PixelFormat& f = kFormats[i];
+        if (f.doubleBuffer != doubleBuffer || f.colorBits != color ||
+            f.depthBits < pfd->cDepthBits || (pfd->cDepthBits == 0 && f.depthBits != 0)) {
+            continue;
+        }
+        if (!best || f.depthBits < kFormats[best - 1].depthBits) {
+            best = i + 1;
+        }
+    }
+    return best;
+}
+
+BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
+    HWND w = WindowOfDC(dc);
+    if (!w || format < 1 || format > kFormatCount || w->pixelFormat != 0) {
+        return FALSE;
+    }
+    if (format != w->createdFormat) {
+        // The visual is fixed at creation: make the hidden window again.
+        int x, y, width, height;
+        SDL_GetWindowPosition(w->window, &x, &y);
+        SDL_GetWindowSize(w->window, &width, &height);
+        const Uint32 keep = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN;
+        const Uint32 flags = (SDL_GetWindowFlags(w->window) & keep) | SDL_WINDOW_OPENGL |
+                             SDL_WINDOW_HIDDEN;
+        SetGlAttributes(kFormats[format - 1]);
+        SDL_Window* sw = SDL_CreateWindow(SDL_GetWindowTitle(w->window), x, y, width, height,
+                                          flags & ~SDL_WINDOW_FULLSCREEN);
+        if (!sw) {
+            return FALSE;
+        }
+        if (flags & SDL_WINDOW_FULLSCREEN) {
+            SDL_SetWindowDisplayMode(sw, &g_mode);
+            SDL_SetWindowFullscreen(sw, SDL_WINDOW_FULLSCREEN);
+        }
+        SDL_DestroyWindow(w->window);
+        w->window = sw;
+        w->createdFormat = format;
+    }
+    w->pixelFormat = format;
+    return TRUE;
+}
+
+HGLRC WINAPI wglCreateContext(HDC dc) {
+    HWND w = WindowOfDC(dc);
+    if (!w || w->pixelFormat == 0) {
+        return nullptr;
+    }
+    // SDL makes a new context current; wglCreateContext does not.
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previous = SDL_GL_GetCurrentContext();
+    SDL_GLContext context = SDL_GL_CreateContext(w->window);
+    SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
+    if (!context) {
+        return nullptr;
+    }
+    HGLRC rc = new HGLRC__{context};
+    g_contexts.push_back(rc);
+    return rc;
+}
+
+BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
+    if (!rc) {
+        return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
+    }
+    HWND w = WindowOfDC(dc);
+    if (!w || w->pixelFormat == 0 ||
+        std::find(g_contexts.begin(), g_contexts.end(), rc) == g_contexts.end()) {
+        return FALSE;
+    }
+    return SDL_GL_MakeCurrent(w->window, rc->context) == 0;
+}
+
+BOOL WINAPI wglDeleteContext(HGLRC rc) {
+    auto it = std::find(g_contexts.begin(), g_contexts.end(), rc);
+    if (it == g_contexts.end()) {
+        return FALSE;
+    }
+    if (SDL_GL_GetCurrentContext() == rc->context) {
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+    }
+    SDL_GL_DeleteContext(rc->context);
+    g_contexts.erase(it);
+    delete rc;
+    return TRUE;
+}
+
+BOOL WINAPI SwapBuffers(HDC dc) {
+    HWND w = WindowOfDC(dc);
+    if (!w) {
+        return FALSE;
+    }
+    SDL_GL_SwapWindow(w->window);
+    return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND w, int) {
+    if (!IsWindow(w)) {
+        return FALSE;
+    }
+    const bool wasVisible = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN) != 0;
+    SDL_ShowWindow(w->window);
+    w->proc(w, WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0);
+    return wasVisible;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND w) {
+    if (!IsWindow(w)) {
+        return FALSE;
+    }
+    SDL_RaiseWindow(w->window);
+    return TRUE;
+}
+
+HWND WINAPI SetFocus(HWND w) {
+    HWND previous = g_focus;
+    if (!IsWindow(w)) {
+        return nullptr;
+    }
+    SDL_SetWindowInputFocus(w->window);
+    g_focus = w;
+    return previous;
+}
+
+HWND WINAPI GetFocus(void) {
+    return IsWindow(g_focus) ? g_focus : nullptr;
+}
+
+int WINAPI ShowCursor(BOOL show) {
+    g_cursorCount += show ? 1 : -1;
+    if (g_videoState > 0) {
+        SDL_ShowCursor(g_cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    }
+    return g_cursorCount;
+}
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    const bool yesNo = (type & 0xF) == MB_YESNO;
+    SDL_MessageBoxButtonData buttons[2];
+    int count;
+    if (yesNo) {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
+        buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
+        count = 2;
+    } else {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
+                          SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                      IDOK, "OK"};
+        count = 1;
+    }
+    SDL_MessageBoxData box = {};
+    box.flags = IconFlags(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = IsWindow(owner) ? owner->window : nullptr;
+    box.title = caption ? caption : "";
+    box.message = text ? text : "";
+    box.numbuttons = count;
+    box.buttons = buttons;
+    int id = -1;
+    if (SDL_ShowMessageBox(&box, &id) != 0) {
+        fprintf(stderr, "%s: %s\n", box.title, box.message);
+        return 0;
+    }
+    // Closed by the window manager: as if the safe button was chosen.
+    if (id < 0) {
+        id = yesNo ? IDNO : IDOK;
+    }
+    return id;
+}
+
+BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
+    if (g_videoState > 0) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            QueueMessagesFor(e);
+        }
+    }
+    if (g_queue.empty()) {
+        return FALSE;
+    }
+    *msg = g_queue.front();
+    if (remove & PM_REMOVE) {
+        g_queue.pop_front();
+    }
+    return TRUE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP)) {
+        return FALSE;
+    }
+    if (msg->message == WM_KEYDOWN) {
+        const SDL_Keymod mods = SDL_GetModState();
+        const unsigned c =
+            CharacterFor((UINT)msg->wParam, (mods & KMOD_SHIFT) != 0, (mods & KMOD_NUM) != 0);
+        if (c) {
+            // The character is the next message retrieved, as on Win32.
+            g_queue.push_front(MSG{msg->hwnd, WM_CHAR, c, msg->lParam});
+        }
+    }
+    return TRUE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    if (!msg || !IsWindow(msg->hwnd)) {
+        return 0;
+    }
+    return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    Post(nullptr, WM_QUIT, (WPARAM)exitCode, 0);
+}
+
+LRESULT WINAPI DefWindowProcA(HWND w, UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE) {
+        DestroyWindow(w);
+    }
+    return 0;
+}
+
+void SdlPlatformQuit() {
+    while (!g_contexts.empty()) {
+        wglDeleteContext(g_contexts.back());
+    }
+    while (!g_windows.empty()) {
+        DestroyWindow(g_windows.back());
+    }
+    g_modeInForce = false;
+    g_queue.clear();
+    SDL_Quit();
+    g_videoState = 0;
+}
+
+bool SdlModeInForce(int* width, int* height, int* bitsPerPixel) {
+    if (!g_modeInForce) {
+        return false;
+    }
+    *width = g_mode.w;
+    *height = g_mode.h;
+    *bitsPerPixel = (int)SDL_BITSPERPIXEL(g_mode.format);
+    return true;
+}
+
+int SdlCursorCount() {
+    return g_cursorCount;
+}

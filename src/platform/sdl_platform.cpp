@@ -41,9 +41,9 @@ struct PixelFormat {
 
 // The formats the layer offers, numbered from 1 as ChoosePixelFormat does.
 const PixelFormat kFormats[] = {
-    {true, 16, 16},  {true, 16, 24},  {true, 16, 0},  {true, 24, 16},
-    {true, 24, 24},  {true, 24, 0},   {false, 16, 16}, {false, 16, 24},
-    {false, 16, 0},  {false, 24, 16}, {false, 24, 24}, {false, 24, 0},
+    {true, 16, 16}, {true, 16, 24},  {true, 16, 0},   {true, 24, 16},
+    {true, 24, 24}, {true, 24, 0},   {false, 16, 16}, {false, 16, 24},
+    {false, 16, 0}, {false, 24, 16}, {false, 24, 24}, {false, 24, 0},
 };
 const int kFormatCount = sizeof(kFormats) / sizeof(kFormats[0]);
 // What a window is created with before its format is set: the usual
@@ -381,9 +381,9 @@ BOOL WINAPI DestroyWindow(HWND w) {
         return FALSE;
     }
     g_windows.erase(std::find(g_windows.begin(), g_windows.end(), w));
-    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
-                                 [w](const MSG& m) { return m.hwnd == w; }),
-                  g_queue.end());
+    g_queue.erase(
+        std::remove_if(g_queue.begin(), g_queue.end(), [w](const MSG& m) { return m.hwnd == w; }),
+        g_queue.end());
     if (g_focus == w) {
         g_focus = nullptr;
     }
@@ -434,8 +434,8 @@ BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
         SDL_GetWindowPosition(w->window, &x, &y);
         SDL_GetWindowSize(w->window, &width, &height);
         const Uint32 keep = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN;
-        const Uint32 flags = (SDL_GetWindowFlags(w->window) & keep) | SDL_WINDOW_OPENGL |
-                             SDL_WINDOW_HIDDEN;
+        const Uint32 flags =
+            (SDL_GetWindowFlags(w->window) & keep) | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
         SetGlAttributes(kFormats[format - 1]);
         SDL_Window* sw = SDL_CreateWindow(SDL_GetWindowTitle(w->window), x, y, width, height,
                                           flags & ~SDL_WINDOW_FULLSCREEN);

@@ -35,8 +35,8 @@ int LoadGLTextures() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Internal format 2: luminance and alpha. The red channel becomes the
         // luminance that scales each particle's colour.
-        glTexImage2D(GL_TEXTURE_2D, 0, 2, image->width, image->height, 0, GL_RGB,
-                     GL_UNSIGNED_BYTE, image->pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, 2, image->width, image->height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     image->pixels);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
     if (image) {

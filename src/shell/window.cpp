@@ -21,16 +21,28 @@ PIXELFORMATDESCRIPTOR pfd = {
     1,
     PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
     PFD_TYPE_RGBA,
-    0,                // colour depth
-    0, 0, 0, 0, 0, 0, // colour bits and shifts
-    0, 0,             // alpha
-    0, 0, 0, 0, 0,    // accumulation
-    16,               // depth buffer
-    0,                // stencil
-    0,                // auxiliary buffers
+    0, // colour depth
+    0,
+    0,
+    0,
+    0,
+    0,
+    0, // colour bits and shifts
+    0,
+    0, // alpha
+    0,
+    0,
+    0,
+    0,
+    0,  // accumulation
+    16, // depth buffer
+    0,  // stencil
+    0,  // auxiliary buffers
     PFD_MAIN_PLANE,
     0,
-    0, 0, 0,
+    0,
+    0,
+    0,
 };
 static bool pfdDepthSet = false;
 
@@ -137,10 +149,10 @@ int CreateGLWindow(const char* title, int width, int height, int depth, bool wan
     }
     AdjustWindowRectEx(&windowRect, style, FALSE, exStyle);
 
-    hWnd = CreateWindowExA(exStyle, kClassName, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                           0, 0, windowRect.right - windowRect.left,
-                           windowRect.bottom - windowRect.top, nullptr, nullptr, hInstance,
-                           nullptr);
+    hWnd =
+        CreateWindowExA(exStyle, kClassName, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                        windowRect.right - windowRect.left, windowRect.bottom - windowRect.top,
+                        nullptr, nullptr, hInstance, nullptr);
     if (!hWnd) {
         return SetupFailed("Window Creation Error.");
     }

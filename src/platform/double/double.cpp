@@ -194,16 +194,16 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
 }
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
-    const bool ok = Call(
-        "RegisterClassA",
-        std::string(wc->lpszClassName) + " style=" + Hex(wc->style) +
-            " cls=" + std::to_string(wc->cbClsExtra) + " wnd=" + std::to_string(wc->cbWndExtra) +
-            " instance=" + (wc->hInstance == (HINSTANCE)&g_moduleTag ? "module" : "other") +
-            " icon=" + (wc->hIcon == (HICON)&g_iconTag ? "winlogo" : "other") +
-            " cursor=" + (wc->hCursor == (HCURSOR)&g_cursorTag ? "arrow" : "other") +
-            " brush=" + (wc->hbrBackground ? "set" : "NULL") +
-            " menu=" + (wc->lpszMenuName ? wc->lpszMenuName : "NULL") +
-            " proc=" + (wc->lpfnWndProc ? "set" : "NULL"));
+    const bool ok =
+        Call("RegisterClassA",
+             std::string(wc->lpszClassName) + " style=" + Hex(wc->style) + " cls=" +
+                 std::to_string(wc->cbClsExtra) + " wnd=" + std::to_string(wc->cbWndExtra) +
+                 " instance=" + (wc->hInstance == (HINSTANCE)&g_moduleTag ? "module" : "other") +
+                 " icon=" + (wc->hIcon == (HICON)&g_iconTag ? "winlogo" : "other") +
+                 " cursor=" + (wc->hCursor == (HCURSOR)&g_cursorTag ? "arrow" : "other") +
+                 " brush=" + (wc->hbrBackground ? "set" : "NULL") +
+                 " menu=" + (wc->lpszMenuName ? wc->lpszMenuName : "NULL") +
+                 " proc=" + (wc->lpfnWndProc ? "set" : "NULL"));
     if (!ok || g_classes.count(wc->lpszClassName)) {
         return 0;
     }
@@ -212,8 +212,8 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
-    const bool ok = Call("UnregisterClassA", std::string(className) + "," +
-                                                 (instance ? "module" : "NULL"));
+    const bool ok =
+        Call("UnregisterClassA", std::string(className) + "," + (instance ? "module" : "NULL"));
     if (!ok || !g_classes.count(className)) {
         return FALSE;
     }
@@ -227,12 +227,11 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
         g_modeInForce = false;
         return DISP_CHANGE_SUCCESSFUL;
     }
-    const bool ok = Call("ChangeDisplaySettingsA",
-                         std::to_string(mode->dmPelsWidth) + "x" +
-                             std::to_string(mode->dmPelsHeight) + "x" +
-                             std::to_string(mode->dmBitsPerPel) + " size=" +
-                             std::to_string(mode->dmSize) + " fields=" + Hex(mode->dmFields) +
-                             " flags=" + Hex(flags));
+    const bool ok =
+        Call("ChangeDisplaySettingsA",
+             std::to_string(mode->dmPelsWidth) + "x" + std::to_string(mode->dmPelsHeight) + "x" +
+                 std::to_string(mode->dmBitsPerPel) + " size=" + std::to_string(mode->dmSize) +
+                 " fields=" + Hex(mode->dmFields) + " flags=" + Hex(flags));
     if (!ok || !g_fullscreenOffered) {
         return DISP_CHANGE_BADMODE;
     }
@@ -241,8 +240,8 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
 }
 
 BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
-    Call("AdjustWindowRectEx", "style=" + Hex(style) + " menu=" + std::to_string(menu) +
-                                   " ex=" + Hex(exStyle));
+    Call("AdjustWindowRectEx",
+         "style=" + Hex(style) + " menu=" + std::to_string(menu) + " ex=" + Hex(exStyle));
     if (!(style & WS_POPUP)) {
         // A sizing border all round and a caption on top.
         rect->left -= 8;
@@ -256,14 +255,14 @@ BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, void* param) {
-    const bool ok = Call(
-        "CreateWindowExA",
-        "ex=" + Hex(exStyle) + " class=" + className + " title=" + title + " style=" + Hex(style) +
-            " at=" + std::to_string(x) + "," + std::to_string(y) + " size=" +
-            std::to_string(width) + "x" + std::to_string(height) + " parent=" + Name(parent) +
-            " menu=" + (menu ? "set" : "NULL") + " instance=" +
-            (instance == (HINSTANCE)&g_moduleTag ? "module" : "other") +
-            " param=" + (param ? "set" : "NULL"));
+    const bool ok =
+        Call("CreateWindowExA",
+             "ex=" + Hex(exStyle) + " class=" + className + " title=" + title +
+                 " style=" + Hex(style) + " at=" + std::to_string(x) + "," + std::to_string(y) +
+                 " size=" + std::to_string(width) + "x" + std::to_string(height) +
+                 " parent=" + Name(parent) + " menu=" + (menu ? "set" : "NULL") +
+                 " instance=" + (instance == (HINSTANCE)&g_moduleTag ? "module" : "other") +
+                 " param=" + (param ? "set" : "NULL"));
     auto cls = g_classes.find(className);
     if (!ok || cls == g_classes.end()) {
         return nullptr;
@@ -366,8 +365,7 @@ int WINAPI ShowCursor(BOOL show) {
 }
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    Call("MessageBoxA",
-         Name(owner) + ",\"" + text + "\",\"" + caption + "\"," + Hex(type));
+    Call("MessageBoxA", Name(owner) + ",\"" + text + "\",\"" + caption + "\"," + Hex(type));
     if (!g_answers.empty()) {
         const int answer = g_answers.front();
         g_answers.pop_front();
@@ -424,7 +422,7 @@ void WINAPI PostQuitMessage(int exitCode) {
 }
 
 LRESULT WINAPI DefWindowProcA(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    Call("DefWindowProcA", Name(w) + "," + Hex(message) + "," + Hex(wParam) + "," +
-                               Hex((unsigned long)lParam));
+    Call("DefWindowProcA",
+         Name(w) + "," + Hex(message) + "," + Hex(wParam) + "," + Hex((unsigned long)lParam));
     return 0;
 }

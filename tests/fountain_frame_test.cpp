@@ -1,0 +1,191 @@
+// The frame pass on a real OpenGL context, read back through GL's feedback
+// mode: what was submitted, in which order, with which colour.
+#include "fountain/fountain.h"
+#include "platform/gl.h"
+#include "scene/scene.h"
+#include "support/fountain_state.h"
+#include "support/gl_context.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Vertex {
+    float x, y, z, w;
+    float r, g, b, a;
+    float s, t, p, q;
+};
+
+typedef std::vector<Vertex> Triangle;
+
+// Runs one DrawGLScene in feedback mode and returns the triangles GL made.
+std::vector<Triangle> DrawInFeedback() {
+    static std::vector<GLfloat> buffer(PARTICLE_COUNT * 2 * (2 + 3 * 12) + 16);
+    glFeedbackBuffer((GLsizei)buffer.size(), GL_4D_COLOR_TEXTURE, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    DrawGLScene();
+    const GLint n = glRenderMode(GL_RENDER);
+    std::vector<Triangle> out;
+    for (GLint i = 0; i < n;) {
+        EXPECT_EQ(buffer[i], (GLfloat)GL_POLYGON_TOKEN);
+        const int count = (int)buffer[i + 1];
+        i += 2;
+        Triangle tri;
+        for (int v = 0; v < count; v++, i += 12) {
+            const GLfloat* f = &buffer[i];
+            tri.push_back(
+                Vertex{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11]});
+        }
+        out.push_back(tri);
+    }
+    return out;
+}
+
+class Frame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(MakeOffscreenContext(640, 480));
+        ResetFountainState();
+        ReSizeGLScene(640, 480);
+        glDisable(GL_DEPTH_TEST);
+    }
+};
+
+// Half the side of a unit square at distance d, in pixels of a 480-pixel
+// high viewport with a 35-degree field of view.
+double HalfSide(double distance) {
+    return 0.5 / (distance * std::tan(17.5 * M_PI / 180.0)) * 240.0;
+}
+
+TEST_F(Frame, EachParticleIsOneTexturedStripOfFourVertices) {
+    particle[0] = Particle{true, 50.0f, 0.1f, 0.25f, 0.5f, 0.75f, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto triangles = DrawInFeedback();
+    ASSERT_EQ(triangles.size(), 2u);
+    ASSERT_EQ(triangles[0].size(), 3u);
+    const double h = HalfSide(70.0);
+    struct Corner {
+        double x, y;
+        float s, t;
+    };
+    // The strip's vertices in order: top right, top left, bottom right,
+    // bottom left, with matching texture corners.
+    const Corner corners[] = {
+        {320 + h, 240 + h, 1, 1},
+        {320 - h, 240 + h, 0, 1},
+        {320 + h, 240 - h, 1, 0},
+        {320 - h, 240 - h, 0, 0},
+    };
+    for (int v = 0; v < 3; v++) {
+        SCOPED_TRACE(v);
+        const Vertex& got = triangles[0][v];
+        EXPECT_NEAR(got.x, corners[v].x, 0.01);
+        EXPECT_NEAR(got.y, corners[v].y, 0.01);
+        EXPECT_EQ(got.s, corners[v].s);
+        EXPECT_EQ(got.t, corners[v].t);
+    }
+    // The second triangle shares vertices 2 and 3 and adds the fourth.
+    bool hasFourth = false;
+    for (const Vertex& got : triangles[1]) {
+        hasFourth |= std::fabs(got.x - corners[3].x) < 0.01 &&
+                     std::fabs(got.y - corners[3].y) < 0.01 && got.s == 0 && got.t == 0;
+    }
+    EXPECT_TRUE(hasFourth);
+    for (const Triangle& tri : triangles) {
+        for (const Vertex& got : tri) {
+            EXPECT_FLOAT_EQ(got.r, 0.25f);
+            EXPECT_FLOAT_EQ(got.g, 0.5f);
+            EXPECT_FLOAT_EQ(got.b, 0.75f);
+            EXPECT_FLOAT_EQ(got.a, 1.0f); // life 50 clamps to full strength
+        }
+    }
+}
+
+TEST_F(Frame, LifeIsTheAlphaClampedToOne) {
+    struct Case {
+        float life, alpha;
+    };
+    const Case cases[] = {{50.0f, 1.0f}, {1.0f, 1.0f}, {0.75f, 0.75f}, {0.5f, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.life);
+        ResetFountainState();
+        particle[0] = Particle{true, c.life, 0.0f, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        const auto triangles = DrawInFeedback();
+        ASSERT_EQ(triangles.size(), 2u);
+        EXPECT_FLOAT_EQ(triangles[0][0].a, c.alpha);
+    }
+}
+
+TEST_F(Frame, DrawsTheStateBeforeThisFramesUpdate) {
+    particle[0] =
+        Particle{true, 50.0f, 1.0f, 1, 1, 1, 2.0f, -1.0f, 10.0f, 1000.0f, 0, 0, 0, -0.8f, 0};
+    keys[VK_NUMPAD8] = true;
+    const auto triangles = DrawInFeedback();
+    ASSERT_EQ(triangles.size(), 2u);
+    // Drawn at (2, -1) at depth 60, the first vertex at its top right.
+    const double scale = HalfSide(60.0) * 2.0;
+    EXPECT_NEAR(triangles[0][0].x, 320 + 2.5 * scale, 0.01);
+    EXPECT_NEAR(triangles[0][0].y, 240 - 0.5 * scale, 0.01);
+    // ... and moved on afterwards, all four rules applied in order.
+    EXPECT_EQ(particle[0].xpos, 3.0f);
+    EXPECT_EQ(particle[0].life, 49.0f);
+    EXPECT_EQ(particle[0].ygrav, -0.8f + 0.01f);
+}
+
+TEST_F(Frame, OnlyAliveParticlesAreDrawnAndMoved) {
+    particle[3] = Particle{true, 50.0f, 0.0f, 1, 1, 1, 0, 0, 0, 100, 0, 0, 0, 0, 0};
+    particle[4] = Particle{false, 50.0f, 0.0f, 1, 1, 1, 0, 0, 0, 100, 0, 0, 0, 0, 0};
+    EXPECT_EQ(DrawInFeedback().size(), 2u);
+    EXPECT_EQ(particle[3].xpos, 0.1f);
+    EXPECT_EQ(particle[4].xpos, 0.0f);
+}
+
+TEST_F(Frame, ScatterFollowsAReemitInTheSameFrame) {
+    particle[0] = Particle{true, 0.6f, 0.2f, 1, 1, 1, 5, 5, 5, 0, 0, 0, 0, 0, 0};
+    keys[VK_TAB] = true;
+    DrawInFeedback();
+    const Particle& p = particle[0];
+    EXPECT_EQ(p.life, 5.0f); // re-emitted ...
+    EXPECT_EQ(p.xpos, 0.0f); // ... and then scattered from the origin, not (0, 4, 0)
+    EXPECT_EQ(p.ypos, 0.0f);
+    EXPECT_EQ(p.zpos, 0.0f);
+    // Draws 5-8 of the sequence went to the scatter: 1957747793 % 50 = 43, ...
+    EXPECT_EQ(p.xvel, (43.0f - 26.0f) * 10.0f);
+    EXPECT_EQ(p.yvel, (35.0f - 25.0f) * 10.0f);
+    EXPECT_EQ(p.zvel, (36.0f - 25.0f) * 10.0f);
+}
+
+TEST_F(Frame, TheFirstFrameAfterSeedingPutsEverySquareOnTheCentre) {
+    for (int i = 0; i < PARTICLE_COUNT; i++) {
+        SeedParticle(i);
+    }
+    const auto triangles = DrawInFeedback();
+    ASSERT_EQ(triangles.size(), 2u * PARTICLE_COUNT);
+    const double h = HalfSide(70.0);
+    for (const Triangle& tri : triangles) {
+        for (const Vertex& v : tri) {
+            ASSERT_NEAR(std::fabs(v.x - 320), h, 0.01);
+            ASSERT_NEAR(std::fabs(v.y - 240), h, 0.01);
+        }
+    }
+}
+
+TEST_F(Frame, OnlySquaresBetweenTheClippingPlanesAreDrawn) {
+    // At the start zoom of -70, the planes at 0.1 and 100 take in
+    // -30 <= zpos <= 69.9; a square's four corners share one depth.
+    struct Case {
+        float zpos;
+        bool drawn;
+    };
+    const Case cases[] = {{69.95f, false}, {69.85f, true}, {-30.5f, false}, {-29.5f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zpos);
+        ResetFountainState();
+        particle[0] = Particle{true, 50.0f, 0.0f, 1, 1, 1, 0, 0, c.zpos, 0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(!DrawInFeedback().empty(), c.drawn);
+    }
+}
+
+} // namespace

@@ -34,7 +34,7 @@ std::vector<uint8_t> BuildBmp(const BmpSpec& s) {
         Put(out, (uint32_t)s.pixels.size(), 4);
         Put(out, 2835, 4);
         Put(out, 2835, 4);
-        Put(out, s.colorsUsed, 4);
+        Put(out, s.colorsUsed ? s.colorsUsed : (uint32_t)s.palette.size(), 4);
         Put(out, 0, 4);
         for (uint32_t i = 40; i < s.headerSize; i++) {
             out.push_back(0);

@@ -30,3 +30,7 @@ bool MakeOffscreenContext(int width, int height) {
     SDL_SetWindowSize(window, width, height);
     return SDL_GL_MakeCurrent(window, context) == 0;
 }
+
+void ReleaseOffscreenContext() {
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+}

@@ -7,3 +7,6 @@
 // viewport-sized surface of width x height. False, with the reason on
 // stderr, when no context can be had.
 bool MakeOffscreenContext(int width = 640, int height = 480);
+
+// Leaves no context current, as before any window exists.
+void ReleaseOffscreenContext();

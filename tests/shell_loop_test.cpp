@@ -14,6 +14,11 @@
 
 namespace {
 
+void ResetProgramState() {
+    ResetShellState();
+    platform_double::Reset();
+}
+
 using platform_double::CallsNamed;
 using platform_double::ScheduleMessage;
 typedef std::vector<std::string> Strings;

@@ -14,6 +14,11 @@
 
 namespace {
 
+void ResetProgramState() {
+    ResetShellState();
+    platform_double::Reset();
+}
+
 using platform_double::Calls;
 using platform_double::CallsNamed;
 typedef std::vector<std::string> Strings;

@@ -1,14 +1,11 @@
-// Puts the whole program back as it is when it starts, and the window
-// system double with it.
+// Puts the whole program back as it is when it starts.
 #pragma once
 
-#include "platform/double/double.h"
 #include "shell/shell.h"
 #include "support/fountain_state.h"
 
-inline void ResetProgramState() {
+inline void ResetShellState() {
     ResetFountainState();
-    platform_double::Reset();
     hInstance = nullptr;
     hWnd = nullptr;
     hDC = nullptr;

@@ -1,0 +1,190 @@
+#include "x11_helpers.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+Display* Connection() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
+// The window's title: EWMH's UTF-8 name where set (SDL's message boxes
+// have only that), else the classic WM_NAME.
+std::string Title(Display* d, Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        title.assign((const char*)data, count);
+        XFree(data);
+        return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+// Every window below `w` titled exactly `title`.
+void Search(Display* d, Window w, const std::string& title, std::vector<Window>* found) {
+    if (Title(d, w) == title) {
+        found->push_back(w);
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; i++) {
+            Search(d, children[i], title, found);
+        }
+        if (children) {
+            XFree(children);
+        }
+    }
+}
+
+Window WaitFor(Display* d, const std::string& title, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        XSync(d, False);
+        std::vector<Window> found;
+        Search(d, DefaultRootWindow(d), title, &found);
+        if (!found.empty()) {
+            return found[0];
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return 0;
+}
+
+} // namespace
+
+// A separate program does the waiting and clicking: the box is modal, and
+// Xlib in a second thread of the same process is not safe beside SDL's.
+static void StartClicker(const std::string& args) {
+    const std::string cmd = std::string(X11_CLICK_PATH) + " " + args + " &";
+    if (system(cmd.c_str()) != 0) {
+        abort();
+    }
+}
+
+static std::string Quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+void ClickWhenShown(const std::string& title, int buttons, int index) {
+    StartClicker(Quoted(title) + " " + std::to_string(buttons) + " " + std::to_string(index));
+}
+
+void ClickWhenShownCounting(const std::string& title, int buttons, int index,
+                            const std::string& otherTitle, const std::string& report) {
+    StartClicker(Quoted(title) + " " + std::to_string(buttons) + " " + std::to_string(index) + " " +
+                 Quoted(otherTitle) + " " + Quoted(report));
+}
+
+void PressKey(const std::string& keysym, int holdMilliseconds) {
+    const std::string cmd = "xdotool keydown " + keysym + " && sleep " +
+                            std::to_string(holdMilliseconds / 1000.0) + " && xdotool keyup " +
+                            keysym;
+    if (system(cmd.c_str()) != 0) {
+        abort();
+    }
+}
+
+unsigned long FindWindow(const std::string& title, double seconds) {
+    Display* d = Connection();
+    return d ? WaitFor(d, title, seconds) : 0;
+}
+
+int CountWindows(const std::string& title) {
+    Display* d = Connection();
+    std::vector<Window> found;
+    if (d) {
+        XSync(d, False);
+        Search(d, DefaultRootWindow(d), title, &found);
+    }
+    return (int)found.size();
+}
+
+bool WindowRect(unsigned long window, int* x, int* y, int* width, int* height) {
+    Display* d = Connection();
+    XWindowAttributes a;
+    Window child;
+    if (!d || !XGetWindowAttributes(d, window, &a) ||
+        !XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, x, y, &child)) {
+        return false;
+    }
+    *width = a.width;
+    *height = a.height;
+    return true;
+}
+
+bool Grab(unsigned long window, Screenshot* shot) {
+    Display* d = Connection();
+    XWindowAttributes a;
+    if (!d || !XGetWindowAttributes(d, window, &a)) {
+        return false;
+    }
+    XImage* image = XGetImage(d, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) {
+        return false;
+    }
+    shot->width = a.width;
+    shot->height = a.height;
+    shot->pixels.resize((size_t)a.width * a.height);
+    // Scale each channel to 8 bits whatever the screen depth.
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        unsigned shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            shift++;
+        }
+        return mask ? (unsigned)(((pixel >> shift) & mask) * 255 / mask) : 0u;
+    };
+    for (int y = 0; y < a.height; y++) {
+        for (int x = 0; x < a.width; x++) {
+            const unsigned long p = XGetPixel(image, x, y);
+            shot->pixels[y * a.width + x] = (channel(p, image->red_mask) << 16) |
+                                            (channel(p, image->green_mask) << 8) |
+                                            channel(p, image->blue_mask);
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+bool RequestClose(unsigned long window) {
+    Display* d = Connection();
+    if (!d) {
+        return false;
+    }
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window, False, NoEventMask, &e) != 0;
+    XFlush(d);
+    return sent;
+}

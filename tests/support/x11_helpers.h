@@ -1,0 +1,40 @@
+// Helpers for tests under a real X server: answering SDL's message boxes
+// with a real mouse click, and reading what is on the screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Starts a background xdotool that waits for a window titled exactly
+// `title` and clicks a button of it: index 0 of 1 (OK), 0 or 1 of 2
+// (Yes, No). Returns at once; the click comes when the box is up.
+void ClickWhenShown(const std::string& title, int buttons, int index);
+
+// Like ClickWhenShown, but first writes to `report` how many windows titled
+// `otherTitle` exist while the box is up.
+void ClickWhenShownCounting(const std::string& title, int buttons, int index,
+                            const std::string& otherTitle, const std::string& report);
+
+// Presses (down, pause, up) a key by its X keysym name with xdotool.
+void PressKey(const std::string& keysym, int holdMilliseconds = 150);
+
+// An X window's pixels as 0xRRGGBB, row by row from the top.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned> pixels;
+    unsigned at(int x, int y) const {
+        return pixels[y * width + x];
+    }
+};
+
+// The id of a top-level window titled exactly `title`, or 0, waiting up to
+// `seconds`.
+unsigned long FindWindow(const std::string& title, double seconds);
+bool Grab(unsigned long window, Screenshot* shot);
+int CountWindows(const std::string& title);
+// A window's size and its position on the screen.
+bool WindowRect(unsigned long window, int* x, int* y, int* width, int* height);
+// Sends the window manager's close request (WM_DELETE_WINDOW), as a
+// title bar's close button does.
+bool RequestClose(unsigned long window);

@@ -12,8 +12,17 @@
 
 namespace {
 
+// Windows come and go under the tests' feet; a request on one that just
+// went is not a reason to exit.
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
 Display* Connection() {
-    static Display* display = XOpenDisplay(nullptr);
+    static Display* display = [] {
+        XSetErrorHandler(IgnoreErrors);
+        return XOpenDisplay(nullptr);
+    }();
     return display;
 }
 
@@ -141,7 +150,7 @@ bool WindowRect(unsigned long window, int* x, int* y, int* width, int* height) {
 bool Grab(unsigned long window, Screenshot* shot) {
     Display* d = Connection();
     XWindowAttributes a;
-    if (!d || !XGetWindowAttributes(d, window, &a)) {
+    if (!d || !XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable) {
         return false;
     }
     XImage* image = XGetImage(d, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);

@@ -1,0 +1,224 @@
+// The real program, run as a user runs it: from a working directory that
+// holds Data/, on a private Xvfb screen, answered and steered with real
+// clicks and key presses, and judged by what is on the screen.
+#include "support/x11_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char* const kFirstTitle = "The Karvanda 2007 - YEAH - Vessmar demo ?";
+
+struct Program {
+    pid_t pid = -1;
+    std::string dir;
+    std::string errors; // path of its standard error, then what it held
+};
+
+std::string ReadErrors(const Program& p) {
+    std::ifstream in(p.errors);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Starts the program in a fresh directory holding a copy of Data/.
+Program Launch(bool withDisplay = true) {
+    Program p;
+    char pattern[] = "/tmp/e2e.XXXXXX";
+    p.dir = mkdtemp(pattern);
+    p.errors = p.dir + "/stderr";
+    const std::string copy = "cp -r '" FOUNTAIN_DATA_DIR "' '" + p.dir + "/Data'";
+    if (system(copy.c_str()) != 0) {
+        return p;
+    }
+    p.pid = fork();
+    if (p.pid == 0) {
+        if (chdir(p.dir.c_str()) != 0) {
+            _exit(126);
+        }
+        const int err = open(p.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        unsetenv("SDL_VIDEODRIVER");
+        if (!withDisplay) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
+        execl(FOUNTAIN_BINARY, FOUNTAIN_BINARY, (char*)nullptr);
+        _exit(127);
+    }
+    return p;
+}
+
+// The exit status, or -1 if the program had to be killed after `seconds`.
+// Afterwards p.errors holds what it wrote to standard error.
+int WaitExit(Program& p, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (waitpid(p.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(p.pid, SIGKILL);
+            waitpid(p.pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    p.errors = ReadErrors(p);
+    system(("rm -rf '" + p.dir + "'").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Where the glowing pixels are.
+struct Glow {
+    int count = 0;
+    double cx = 0, cy = 0;
+    int top = 0; // the highest row with any glow
+};
+
+Glow Measure(unsigned long window) {
+    Screenshot shot;
+    Glow g;
+    if (!Grab(window, &shot)) {
+        return g;
+    }
+    g.top = shot.height;
+    for (int y = 0; y < shot.height; y++) {
+        for (int x = 0; x < shot.width; x++) {
+            const unsigned p = shot.at(x, y);
+            const unsigned brightest = std::max({p >> 16, (p >> 8) & 0xff, p & 0xff});
+            if (brightest > 100) {
+                g.count++;
+                g.cx += x;
+                g.cy += y;
+                g.top = std::min(g.top, y);
+            }
+        }
+    }
+    if (g.count) {
+        g.cx /= g.count;
+        g.cy /= g.count;
+    }
+    return g;
+}
+
+// Measures until `good` holds or `seconds` pass; the frame rate under a
+// loaded software renderer varies, so nothing here counts on a speed.
+template <typename Good> Glow WaitFor(unsigned long window, double seconds, Good good) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Glow g;
+    do {
+        g = Measure(window);
+        if (good(g)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    } while (std::chrono::steady_clock::now() < end);
+    return g;
+}
+
+void Key(const char* action, const char* keysym) {
+    const std::string cmd = std::string("xdotool ") + action + " " + keysym;
+    ASSERT_EQ(system(cmd.c_str()), 0);
+}
+
+// A press as a person makes one: down long enough for the loop to see it
+// between messages, and up again before the keyboard repeats.
+void Press(const char* keysym) {
+    Key("keydown", keysym);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Key("keyup", keysym);
+}
+
+// On a desktop without a 640 x 480 mode: a window, steered, rebuilt by F1
+// after the fallback question, and ended by Escape.
+TEST(EndToEnd, WindowedFountainSteeredRebuiltAndEscaped) {
+    ClickWhenShown("Start FullScreen?", 2, 1); // No
+    Program p = Launch();
+    ASSERT_GT(p.pid, 0);
+    const unsigned long window = FindWindow(kFirstTitle, 20);
+    ASSERT_NE(window, 0u) << ReadErrors(p);
+    int x, y, width, height;
+    ASSERT_TRUE(WindowRect(window, &x, &y, &width, &height));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+
+    // A fountain: centred, springing from just above the middle of the
+    // window (the emitter at y = 4 is 43 pixels up) and falling below it.
+    const Glow fountain = WaitFor(window, 20, [](const Glow& g) {
+        return g.count > 2000 && std::fabs(g.cx - 320) < 30 && g.top > 150 && g.cy > 240;
+    });
+    EXPECT_GT(fountain.count, 2000);
+    EXPECT_NEAR(fountain.cx, 320, 30);
+    EXPECT_GT(fountain.top, 150); // nothing flies high above the emitter
+    EXPECT_GT(fountain.cy, 240);  // most of it falls below
+
+    // Keypad 6 pushes gravity to the right: the fountain leans over.
+    Key("keydown", "KP_Right");
+    const Glow leaning =
+        WaitFor(window, 20, [&](const Glow& g) { return g.cx > fountain.cx + 40; });
+    Key("keyup", "KP_Right");
+    EXPECT_GT(leaning.cx, fountain.cx + 40);
+
+    // F1 asks for full screen; this screen has no such mode, so the
+    // fallback question comes, and Yes gives a new window.
+    ClickWhenShown("Jorv GL", 2, 0);
+    Press("F1");
+    const unsigned long rebuilt = FindWindow("Vessmar demo", 20);
+    ASSERT_NE(rebuilt, 0u) << ReadErrors(p);
+    EXPECT_EQ(CountWindows(kFirstTitle), 0);
+    const Glow again = WaitFor(rebuilt, 20, [](const Glow& g) { return g.count > 2000; });
+    EXPECT_GT(again.count, 2000);
+
+    // Page Up pulls the camera forward until every particle is behind it.
+    Key("keydown", "Prior");
+    const Glow gone = WaitFor(rebuilt, 20, [](const Glow& g) { return g.count == 0; });
+    Key("keyup", "Prior");
+    EXPECT_EQ(gone.count, 0);
+
+    Press("Escape");
+    EXPECT_EQ(WaitExit(p, 20), 27);
+}
+
+// On a 640 x 480 x 16 screen: full screen for real, closed by the window
+// manager's close request.
+TEST(EndToEnd, FullScreenClosedByACloseRequest) {
+    ClickWhenShown("Start FullScreen?", 2, 0); // Yes
+    Program p = Launch();
+    ASSERT_GT(p.pid, 0);
+    const unsigned long window = FindWindow(kFirstTitle, 20);
+    ASSERT_NE(window, 0u) << ReadErrors(p);
+    int x, y, width, height;
+    ASSERT_TRUE(WindowRect(window, &x, &y, &width, &height));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    const Glow fountain = WaitFor(window, 20, [](const Glow& g) { return g.count > 500; });
+    EXPECT_GT(fountain.count, 500);
+    EXPECT_NEAR(fountain.cx, 320, 40);
+
+    ASSERT_TRUE(RequestClose(window));
+    EXPECT_EQ(WaitExit(p, 20), 0);
+    EXPECT_EQ(p.errors, "");
+}
+
+TEST(EndToEnd, NoDisplaySaysSoAndExitsZero) {
+    Program p = Launch(false);
+    ASSERT_GT(p.pid, 0);
+    EXPECT_EQ(WaitExit(p, 20), 0);
+    EXPECT_NE(p.errors.find("cannot open a display"), std::string::npos) << p.errors;
+    EXPECT_NE(p.errors.find("ERROR: Program Will Now Close."), std::string::npos) << p.errors;
+}
+
+} // namespace

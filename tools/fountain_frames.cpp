@@ -1,0 +1,186 @@
+// Renders the fountain without a display and writes chosen frames as PNG.
+//
+//   fountain-frames [options] FRAME...
+//     --out PREFIX        files are PREFIX<frame>.png (default "frame")
+//     --data DIR          directory holding Data/Particle.bmp (default ".")
+//     --hold KEY:FROM-TO  hold a key on frames FROM..TO; KEY is a virtual-key
+//                         code (0x68) or one of numpad8 numpad2 numpad4
+//                         numpad6 tab
+//     --col N --zoom Z --slowdown S --xspeed X --yspeed Y
+//                         emitter settings, as the keyboard would set them
+//
+// Frame 1 is the first frame drawn after the pool is seeded. The same
+// command gives the same pixels on the same renderer: rand() is never
+// seeded, and nothing depends on time.
+#define SDL_MAIN_HANDLED
+#include "fountain/fountain.h"
+#include "platform/gl.h"
+#include "scene/scene.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const int kWidth = 640;
+const int kHeight = 480;
+
+struct Hold {
+    int key, from, to;
+};
+
+int KeyCode(const std::string& name) {
+    static const struct {
+        const char* name;
+        int vk;
+    } names[] = {{"numpad8", VK_NUMPAD8},
+                 {"numpad2", VK_NUMPAD2},
+                 {"numpad4", VK_NUMPAD4},
+                 {"numpad6", VK_NUMPAD6},
+                 {"tab", VK_TAB}};
+    for (const auto& n : names) {
+        if (name == n.name) {
+            return n.vk;
+        }
+    }
+    char* end = nullptr;
+    const long code = strtol(name.c_str(), &end, 0);
+    return (*end || code < 0 || code > 255) ? -1 : (int)code;
+}
+
+bool WritePng(const std::string& path, const std::vector<unsigned char>& rgb) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // GL's rows run bottom to top, PNG's top to bottom.
+    for (int y = kHeight - 1; y >= 0; y--) {
+        png_write_row(png, (png_const_bytep)&rgb[(size_t)y * kWidth * 3]);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
+}
+
+int Usage(const char* program) {
+    fprintf(stderr,
+            "usage: %s [--out PREFIX] [--data DIR] [--hold KEY:FROM-TO]... [--col N] "
+            "[--zoom Z] [--slowdown S] [--xspeed X] [--yspeed Y] FRAME...\n",
+            program);
+    return 2;
+}
+
+} // namespace
+
+// The bitmap loader reports through these; with no window system here, its
+// messages go to standard error.
+HWND WINAPI GetFocus(void) {
+    return nullptr;
+}
+
+int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
+    fprintf(stderr, "%s: %s\n", caption, text);
+    return IDOK;
+}
+
+int main(int argc, char** argv) {
+    std::string prefix = "frame", data = ".";
+    std::vector<Hold> holds;
+    std::set<int> wanted;
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--out" && hasValue) {
+            prefix = argv[++i];
+        } else if (arg == "--data" && hasValue) {
+            data = argv[++i];
+        } else if (arg == "--hold" && hasValue) {
+            const std::string spec = argv[++i];
+            const size_t colon = spec.find(':'), dash = spec.find('-', colon);
+            Hold h = {colon == std::string::npos ? -1 : KeyCode(spec.substr(0, colon)), 0, 0};
+            if (h.key < 0 || dash == std::string::npos ||
+                sscanf(spec.c_str() + colon + 1, "%d-%d", &h.from, &h.to) != 2) {
+                return Usage(argv[0]);
+            }
+            holds.push_back(h);
+        } else if (arg == "--col" && hasValue) {
+            col = (uint32_t)atoi(argv[++i]) % PALETTE_SIZE;
+        } else if (arg == "--zoom" && hasValue) {
+            zoom = (float)atof(argv[++i]);
+        } else if (arg == "--slowdown" && hasValue) {
+            slowdown = (float)atof(argv[++i]);
+        } else if (arg == "--xspeed" && hasValue) {
+            xspeed = (float)atof(argv[++i]);
+        } else if (arg == "--yspeed" && hasValue) {
+            yspeed = (float)atof(argv[++i]);
+        } else if (!arg.empty() && arg[0] != '-' && atoi(arg.c_str()) > 0) {
+            wanted.insert(atoi(arg.c_str()));
+        } else {
+            return Usage(argv[0]);
+        }
+    }
+    if (wanted.empty() || slowdown <= 0.0f) {
+        return Usage(argv[0]);
+    }
+
+    SDL_SetMainReady();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_Window* window = nullptr;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 ||
+        !(window = SDL_CreateWindow("frames", 0, 0, kWidth, kHeight,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) ||
+        !SDL_GL_CreateContext(window)) {
+        fprintf(stderr, "fountain-frames: no offscreen OpenGL context: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (chdir(data.c_str()) != 0) {
+        perror(data.c_str());
+        return 1;
+    }
+    ReSizeGLScene(kWidth, kHeight);
+    if (!InitGL()) {
+        fprintf(stderr, "fountain-frames: cannot load %s/Data/Particle.bmp\n", data.c_str());
+        return 1;
+    }
+
+    std::vector<unsigned char> rgb((size_t)kWidth * kHeight * 3);
+    const int last = *wanted.rbegin();
+    for (int frame = 1; frame <= last; frame++) {
+        for (const Hold& h : holds) {
+            keys[h.key] = frame >= h.from && frame <= h.to;
+        }
+        DrawGLScene();
+        if (wanted.count(frame)) {
+            // The offscreen surface has one buffer: read it before anything else.
+            glFinish();
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+            const std::string path = prefix + std::to_string(frame) + ".png";
+            if (!WritePng(path, rgb)) {
+                fprintf(stderr, "fountain-frames: cannot write %s\n", path.c_str());
+                return 1;
+            }
+        }
+    }
+    SDL_Quit();
+    return 0;
+}

@@ -1,9 +1,10 @@
 # make run   - install what is missing, build, and run the demo
 # make test  - install what is missing, build, and run every test
+# make bench - the frame-cost benchmark
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test bench clean
 
 all: build
 
@@ -20,6 +21,10 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Medians of five repetitions; the summary at the end compares them.
+bench: build
+	./$(BUILD)/bench/fountain-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,320 @@
+// Frame cost on Mesa's software renderer, offscreen, set against what the
+// rasteriser alone needs for the same picture.
+//
+//   Frame/640x480      DrawGLScene + glFinish on a pool that has run 600 frames
+//   Floor/640x480      the same squares, texture, colours and blending from one
+//                      prepared vertex array in a single draw call
+//   Rules              one pass of the per-frame rules over the pool, no drawing
+//   InitGL             bitmap load, texture upload and seeding on a fresh context
+//   Frame/1280x960     the frame in a window four times the area
+//   Submit, OneBegin   where the frame's time goes (see the summary)
+//
+// After the run it prints the frame/floor ratio, the rules' cost per
+// particle and their share of the frame, and how many heap allocations a
+// frame and a pass of the rules made, counted in malloc itself.
+#define SDL_MAIN_HANDLED
+#include "fountain/fountain.h"
+#include "platform/gl.h"
+#include "scene/scene.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// Counting allocators for every heap allocation in the process (operator
+// new ends in malloc too). glibc's __libc_* entry points do the work.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+
+static std::atomic<long> g_mallocs{0};
+
+extern "C" void* malloc(size_t n) {
+    g_mallocs++;
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t size) {
+    g_mallocs++;
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, size_t n) {
+    g_mallocs++;
+    return __libc_realloc(p, n);
+}
+
+// The loader's messages go to standard error; there is no window system.
+HWND WINAPI GetFocus(void) {
+    return nullptr;
+}
+int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
+    fprintf(stderr, "%s: %s\n", caption, text);
+    return IDOK;
+}
+
+namespace {
+
+struct Surface {
+    SDL_Window* window;
+    SDL_GLContext context;
+    std::vector<Particle> pool; // the state every iteration starts from
+};
+
+std::map<int, Surface> g_surfaces; // by width
+
+// How much the rasteriser has to fill depends on where the particles are
+// (one near the camera covers the screen), so every iteration of every
+// benchmark starts from the same pool: the fountain as a viewer sees it,
+// 600 frames after the start.
+void Restore(const Surface& s) {
+    memcpy(particle, s.pool.data(), sizeof particle);
+}
+
+// A context of the given size with InitGL done and 600 frames run.
+Surface& Prepared(int width, int height) {
+    auto it = g_surfaces.find(width);
+    if (it != g_surfaces.end()) {
+        SDL_GL_MakeCurrent(it->second.window, it->second.context);
+        Restore(it->second);
+        return it->second;
+    }
+    Surface s;
+    s.window =
+        SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    s.context = s.window ? SDL_GL_CreateContext(s.window) : nullptr;
+    if (!s.context) {
+        fprintf(stderr, "no offscreen context: %s\n", SDL_GetError());
+        exit(1);
+    }
+    ReSizeGLScene(width, height);
+    if (!InitGL()) {
+        exit(1);
+    }
+    for (int i = 0; i < 600; i++) {
+        DrawGLScene();
+    }
+    glFinish();
+    s.pool.assign(particle, particle + PARTICLE_COUNT);
+    return g_surfaces[width] = s;
+}
+
+void Frame(benchmark::State& state) {
+    Surface& s = Prepared((int)state.range(0), (int)state.range(1));
+    long mallocs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restore(s);
+        state.ResumeTiming();
+        const long before = g_mallocs;
+        DrawGLScene();
+        glFinish();
+        mallocs += g_mallocs - before;
+    }
+    state.counters["allocs"] = benchmark::Counter((double)mallocs / state.iterations());
+}
+
+void Floor(benchmark::State& state) {
+    Prepared((int)state.range(0), (int)state.range(1));
+    // The squares of the pool, as one array of quads.
+    std::vector<GLfloat> xyz, st, rgba;
+    for (const Particle& p : particle) {
+        const float x = p.xpos, y = p.ypos, z = p.zpos + zoom;
+        const float corners[4][4] = {
+            {1, 1, 0.5f, 0.5f}, {0, 1, -0.5f, 0.5f}, {0, 0, -0.5f, -0.5f}, {1, 0, 0.5f, -0.5f}};
+        for (const auto& c : corners) {
+            st.insert(st.end(), {c[0], c[1]});
+            xyz.insert(xyz.end(), {x + c[2], y + c[3], z});
+            rgba.insert(rgba.end(), {p.red, p.green, p.blue, p.life});
+        }
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, xyz.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, st.data());
+    glColorPointer(4, GL_FLOAT, 0, rgba.data());
+    long mallocs = 0;
+    for (auto _ : state) {
+        const long before = g_mallocs;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        glDrawArrays(GL_QUADS, 0, PARTICLE_COUNT * 4);
+        glFinish();
+        mallocs += g_mallocs - before;
+    }
+    state.counters["allocs"] = benchmark::Counter((double)mallocs / state.iterations());
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+}
+
+// Where the frame's time goes, for the summary: the frame's own calls
+// without waiting for the rasteriser, and the same squares in immediate
+// mode inside a single glBegin/glEnd instead of one strip each.
+void Submit(benchmark::State& state) {
+    Surface& s = Prepared(640, 480);
+    for (auto _ : state) {
+        DrawGLScene();
+        state.PauseTiming();
+        glFinish();
+        Restore(s);
+        state.ResumeTiming();
+    }
+}
+
+void OneBegin(benchmark::State& state) {
+    Prepared(640, 480);
+    long mallocs = 0;
+    for (auto _ : state) {
+        const long before = g_mallocs;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        glBegin(GL_QUADS);
+        for (const Particle& p : particle) {
+            const float x = p.xpos, y = p.ypos, z = p.zpos + zoom;
+            glColor4f(p.red, p.green, p.blue, p.life);
+            glTexCoord2d(1, 1);
+            glVertex3f(x + 0.5f, y + 0.5f, z);
+            glTexCoord2d(0, 1);
+            glVertex3f(x - 0.5f, y + 0.5f, z);
+            glTexCoord2d(0, 0);
+            glVertex3f(x - 0.5f, y - 0.5f, z);
+            glTexCoord2d(1, 0);
+            glVertex3f(x + 0.5f, y - 0.5f, z);
+        }
+        glEnd();
+        glFinish();
+        mallocs += g_mallocs - before;
+    }
+    state.counters["allocs"] = benchmark::Counter((double)mallocs / state.iterations());
+}
+
+void Rules(benchmark::State& state) {
+    Surface& s = Prepared(640, 480);
+    long mallocs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restore(s);
+        state.ResumeTiming();
+        const long before = g_mallocs;
+        for (int i = 0; i < PARTICLE_COUNT; i++) {
+            if (particle[i].alive) {
+                AdvanceParticle(i);
+                ReemitParticle(i);
+                SteerParticle(i);
+                ScatterParticle(i);
+            }
+        }
+        benchmark::ClobberMemory();
+        mallocs += g_mallocs - before;
+    }
+    state.counters["allocs"] = benchmark::Counter((double)mallocs / state.iterations());
+    state.counters["ns/particle"] =
+        benchmark::Counter((double)PARTICLE_COUNT * state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void Init(benchmark::State& state) {
+    SDL_Window* window =
+        SDL_CreateWindow("init", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(InitGL());
+        glFinish();
+        state.PauseTiming();
+        SDL_GL_DeleteContext(context);
+        state.ResumeTiming();
+    }
+    SDL_DestroyWindow(window);
+}
+
+BENCHMARK(Frame)->Name("Frame")->Args({640, 480})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Floor)->Name("Floor")->Args({640, 480})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Submit)->Name("Submit")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OneBegin)->Name("OneBegin")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Rules)->Name("Rules")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Frame)->Name("Frame")->Args({1280, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Floor)->Name("Floor")->Args({1280, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Last: it makes and drops hundreds of contexts.
+BENCHMARK(Init)->Name("InitGL")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Frame/640/480/real_time" -> "Frame/640/480"
+std::string Short(const std::string& name) {
+    const size_t at = name.find("/real_time");
+    return at == std::string::npos ? name : name.substr(0, at);
+}
+
+// Keeps each run's time per iteration for the summary.
+class Summary : public benchmark::ConsoleReporter {
+  public:
+    Summary() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // With repetitions, the median stands for the benchmark.
+        for (const Run& r : runs) {
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            if ((median || single) && r.iterations > 0) {
+                seconds[Short(r.benchmark_name())] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                if (r.counters.count("allocs")) {
+                    allocs[Short(r.benchmark_name())] = r.counters.at("allocs");
+                }
+            }
+        }
+    }
+    std::map<std::string, double> seconds, allocs;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SDL_SetMainReady();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || chdir(SOURCE_DIR) != 0) {
+        fprintf(stderr, "bench: %s\n", SDL_GetError());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    Summary summary;
+    benchmark::RunSpecifiedBenchmarks(&summary);
+    const auto& t = summary.seconds;
+    printf("\nsummary\n");
+    for (const char* size : {"640/480", "1280/960"}) {
+        const std::string frame = std::string("Frame/") + size,
+                          floor = std::string("Floor/") + size;
+        if (t.count(frame) && t.count(floor)) {
+            printf("  frame / floor at %s: %.2f (target 1.2)\n", size, t.at(frame) / t.at(floor));
+            printf("  heap allocations per frame at %s: %.2f (whole process, GL driver "
+                   "included)\n",
+                   size, summary.allocs.at(frame));
+        }
+    }
+    if (t.count("Submit") && t.count("OneBegin") && t.count("Frame/640/480")) {
+        printf("  the frame's own calls, not waiting for the rasteriser: %.2f ms of %.2f ms\n",
+               t.at("Submit") * 1e3, t.at("Frame/640/480") * 1e3);
+        printf("  the same squares in one glBegin/glEnd: %.2f ms and %.0f heap allocations, so "
+               "one strip per particle costs %.0f ns and %.2f allocations each\n",
+               t.at("OneBegin") * 1e3, summary.allocs.at("OneBegin"),
+               (t.at("Frame/640/480") - t.at("OneBegin")) * 1e9 / PARTICLE_COUNT,
+               (summary.allocs.at("Frame/640/480") - summary.allocs.at("OneBegin")) /
+                   PARTICLE_COUNT);
+    }
+    if (t.count("Rules") && t.count("Frame/640/480")) {
+        printf("  rules: %.2f ns per particle, %.2f%% of the frame (target 2%%), %.2f heap "
+               "allocations per pass\n",
+               t.at("Rules") * 1e9 / PARTICLE_COUNT, 100.0 * t.at("Rules") / t.at("Frame/640/480"),
+               summary.allocs.at("Rules"));
+    }
+    SDL_Quit();
+    return 0;
+}

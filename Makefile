@@ -1,10 +1,11 @@
 # make run   - install what is missing, build, and run the demo
-# make test  - install what is missing, build, and run every test
+# make test  - install what is missing, build, and run every test: the plain
+#              build, the same suite under ASan/UBSan/LSan, a minute of fuzzing
 # make bench - the frame-cost benchmark
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test test-plain test-sanitize fuzz bench clean
 
 all: build
 
@@ -19,12 +20,34 @@ build: deps
 run: build
 	./$(BUILD)/particle-fountain
 
-test: build
+FUZZ_SECONDS ?= 60
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1
+
+test: test-plain test-sanitize fuzz
+
+test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B $(BUILD)-sanitize -DFOUNTAIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)-sanitize -j $(JOBS)
+	cd $(BUILD)-sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The bitmap decoder under libFuzzer, from a corpus of valid files.
+fuzz: deps
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DFOUNTAIN_FUZZ=ON -DFOUNTAIN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target dib_fuzzer dib_corpus
+	mkdir -p $(BUILD)-fuzz/corpus
+	$(BUILD)-fuzz/tests/fuzz/dib_corpus $(BUILD)-fuzz/corpus
+	$(BUILD)-fuzz/tests/fuzz/dib_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+		$(BUILD)-fuzz/corpus
 
 # Medians of five repetitions; the summary at the end compares them.
 bench: build
 	./$(BUILD)/bench/fountain-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz

@@ -33,13 +33,15 @@ std::string ReadErrors(const Program& p) {
     return s.str();
 }
 
-// Starts the program in a fresh directory holding a copy of Data/.
-Program Launch(bool withDisplay = true) {
+// Starts the program in a fresh directory holding a copy of Data/, after
+// `prepare` has had its way with the copy.
+Program Launch(bool withDisplay = true, const std::string& prepare = "") {
     Program p;
     char pattern[] = "/tmp/e2e.XXXXXX";
     p.dir = mkdtemp(pattern);
     p.errors = p.dir + "/stderr";
-    const std::string copy = "cp -r '" FOUNTAIN_DATA_DIR "' '" + p.dir + "/Data'";
+    const std::string copy = "cp -r '" FOUNTAIN_DATA_DIR "' '" + p.dir + "/Data' && cd '" + p.dir +
+                             "' && true " + prepare;
     if (system(copy.c_str()) != 0) {
         return p;
     }
@@ -155,7 +157,9 @@ TEST(EndToEnd, WindowedFountainSteeredRebuiltAndEscaped) {
 
     // A fountain: centred, springing from just above the middle of the
     // window (the emitter at y = 4 is 43 pixels up) and falling below it.
-    const Glow fountain = WaitFor(window, 20, [](const Glow& g) {
+    // It forms once the particles of the start have been emitted again,
+    // some 500 frames in: allow for a slow (sanitized, loaded) machine.
+    const Glow fountain = WaitFor(window, 120, [](const Glow& g) {
         return g.count > 2000 && std::fabs(g.cx - 320) < 30 && g.top > 150 && g.cy > 240;
     });
     EXPECT_GT(fountain.count, 2000);
@@ -166,7 +170,7 @@ TEST(EndToEnd, WindowedFountainSteeredRebuiltAndEscaped) {
     // Keypad 6 pushes gravity to the right: the fountain leans over.
     Key("keydown", "KP_Right");
     const Glow leaning =
-        WaitFor(window, 20, [&](const Glow& g) { return g.cx > fountain.cx + 40; });
+        WaitFor(window, 60, [&](const Glow& g) { return g.cx > fountain.cx + 40; });
     Key("keyup", "KP_Right");
     EXPECT_GT(leaning.cx, fountain.cx + 40);
 
@@ -177,12 +181,12 @@ TEST(EndToEnd, WindowedFountainSteeredRebuiltAndEscaped) {
     const unsigned long rebuilt = FindWindow("Vessmar demo", 20);
     ASSERT_NE(rebuilt, 0u) << ReadErrors(p);
     EXPECT_EQ(CountWindows(kFirstTitle), 0);
-    const Glow again = WaitFor(rebuilt, 20, [](const Glow& g) { return g.count > 2000; });
+    const Glow again = WaitFor(rebuilt, 60, [](const Glow& g) { return g.count > 2000; });
     EXPECT_GT(again.count, 2000);
 
     // Page Up pulls the camera forward until every particle is behind it.
     Key("keydown", "Prior");
-    const Glow gone = WaitFor(rebuilt, 20, [](const Glow& g) { return g.count == 0; });
+    const Glow gone = WaitFor(rebuilt, 60, [](const Glow& g) { return g.count == 0; });
     Key("keyup", "Prior");
     EXPECT_EQ(gone.count, 0);
 
@@ -204,13 +208,94 @@ TEST(EndToEnd, FullScreenClosedByACloseRequest) {
     EXPECT_EQ(y, 0);
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
-    const Glow fountain = WaitFor(window, 20, [](const Glow& g) { return g.count > 500; });
+    // It forms once the particles of the start have been emitted again,
+    // some 500 frames in: allow for a slow (sanitized, loaded) machine.
+    const Glow fountain = WaitFor(window, 120, [](const Glow& g) { return g.count > 500; });
     EXPECT_GT(fountain.count, 500);
     EXPECT_NEAR(fountain.cx, 320, 40);
 
     ASSERT_TRUE(RequestClose(window));
     EXPECT_EQ(WaitExit(p, 20), 0);
     EXPECT_EQ(p.errors, "");
+}
+
+// A bad bitmap: the loader's box (over the fountain's window), then
+// "Initialization Failed." (with the window gone), then exit status 0.
+TEST(EndToEnd, BadBitmapsEndInTheirMessagesAndStatusZero) {
+    struct Case {
+        const char* name;
+        const char* prepare; // shell commands run in the working directory
+        bool loaderBox;
+    };
+    const Case cases[] = {
+        {"missing", "&& rm Data/Particle.bmp", false},
+        {"empty", "&& : > Data/Particle.bmp", true},
+        {"truncated", "&& head -c 3000 Data/Particle.bmp > t && mv t Data/Particle.bmp", true},
+        {"a directory", "&& rm Data/Particle.bmp && mkdir Data/Particle.bmp", true},
+        // Header size 108 at byte 14.
+        {"version 4 header",
+         "&& printf '\\154' | dd of=Data/Particle.bmp bs=1 seek=14 conv=notrunc", true},
+        // 16384 x 16384 at 32 bits: a gigabyte declared in a 12 KB file.
+        {"1 GB declared",
+         "&& printf '\\000\\100\\000\\000\\000\\100\\000\\000\\001\\000\\040' "
+         "| dd of=Data/Particle.bmp bs=1 seek=18 conv=notrunc",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char pattern[] = "/tmp/e2e-report.XXXXXX";
+        const std::string reports = mkdtemp(pattern);
+        ClickWhenShown("Start FullScreen?", 2, 1);
+        if (c.loaderBox) {
+            ClickWhenShownCounting("Error", 1, 0, kFirstTitle, reports + "/loader");
+        }
+        ClickWhenShownCounting("ERROR", 1, 0, kFirstTitle, reports + "/init");
+        Program p = Launch(true, std::string(c.prepare) + " >/dev/null 2>&1");
+        ASSERT_GT(p.pid, 0);
+        EXPECT_EQ(WaitExit(p, 90), 0) << p.errors;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int windows = -1;
+        if (c.loaderBox) {
+            std::ifstream(reports + "/loader") >> windows;
+            EXPECT_EQ(windows, 1); // the fountain's window was up behind it
+        }
+        windows = -1;
+        std::ifstream(reports + "/init") >> windows;
+        EXPECT_EQ(windows, 0); // torn down before "Initialization Failed."
+        system(("rm -rf '" + reports + "'").c_str());
+    }
+}
+
+// Fifty F1 rebuilds between window and full screen, then Escape; under the
+// sanitized build the leak check runs at that exit.
+TEST(EndToEnd, FullScreenFiftyRebuildsThenEscape) {
+    ClickWhenShown("Start FullScreen?", 2, 1);
+    Program p = Launch();
+    ASSERT_GT(p.pid, 0);
+    unsigned long previous = FindWindow(kFirstTitle, 30);
+    ASSERT_NE(previous, 0u) << ReadErrors(p);
+    for (int i = 0; i < 50; i++) {
+        SCOPED_TRACE(i);
+        // Wait until the window is up and has the keyboard, then toggle.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!Viewable(previous) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Press("F1");
+        unsigned long now = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!Viewable(previous) && (now = FindWindow("Vessmar demo", 0.1)) && Viewable(now)) {
+                break;
+            }
+            now = 0;
+        }
+        ASSERT_NE(now, 0u) << "no new window after F1";
+        previous = now;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Press("Escape");
+    EXPECT_EQ(WaitExit(p, 60), 27) << p.errors;
 }
 
 TEST(EndToEnd, NoDisplaySaysSoAndExitsZero) {

@@ -3,6 +3,7 @@
 #include "platform/gl.h"
 #include "platform/sdl_platform.h"
 #include "platform/win32.h"
+#include "scene/scene.h"
 #include "shell/shell.h"
 #include "support/program_state.h"
 #include "support/x11_helpers.h"
@@ -362,6 +363,51 @@ TEST_F(Shell, FullScreenRefusedFallsBackToAWindowOnYes) {
     ASSERT_TRUE(Grab(x, &shot));
     EXPECT_EQ(shot.width, 640);
     KillGLWindow();
+}
+
+TEST_F(Shell, EveryRebuildMakesOneTextureInAFreshContext) {
+    for (int i = 0; i < 50; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(CreateGLWindow("Rebuilt", 640, 480, 16, false));
+        EXPECT_EQ(texture[0], 1u); // the first name of a new context
+        EXPECT_FALSE(glIsTexture(2));
+        KillGLWindow();
+    }
+}
+
+// Only on a 640 x 480 x 16 screen: every way out of a full-screen run goes
+// through KillGLWindow, which gives the display its mode and the cursor back.
+TEST_F(Shell, Screen640EveryExitRestoresTheDisplay) {
+    struct Case {
+        const char* name;
+        std::string action; // run in the background once the window is up
+        int status;
+    };
+    const std::string pid = std::to_string(getpid());
+    const Case cases[] = {
+        {"SIGTERM", "kill -TERM " + pid, 0},
+        {"Ctrl+C", "kill -INT " + pid, 0},
+        {"Escape", "xdotool keydown Escape; sleep 0.2; xdotool keyup Escape", 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetShellState();
+        ClickWhenShown("Start FullScreen?", 2, 0);
+        const std::string background =
+            "(while ! xdotool search --name Karvanda >/dev/null 2>&1; do sleep 0.1; done; "
+            "sleep 1; " +
+            c.action + ") >/dev/null 2>&1 &";
+        ASSERT_EQ(system(background.c_str()), 0);
+        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), c.status);
+        int w, h, bpp;
+        EXPECT_FALSE(SdlModeInForce(&w, &h, &bpp));
+        EXPECT_EQ(SdlCursorCount(), 0);
+        EXPECT_EQ(FindWindow("The Karvanda 2007 - YEAH - Vessmar demo ?", 0.5), 0u);
+        // Let the window's last events drain before the next run.
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
 }
 
 // Only on a 640 x 480 x 16 screen.

@@ -28,4 +28,7 @@ int CreateGLWindow(const char* title, int width, int height, int depth, bool wan
 // Restores the display and releases whatever CreateGLWindow acquired.
 void KillGLWindow();
 
+// The settings keys, applied once per idle pass after the frame is shown.
+void ApplyControls();
+
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

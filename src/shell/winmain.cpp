@@ -9,10 +9,9 @@ uint32_t delay = 0;
 bool sp = false;
 bool rp = false;
 
-// The settings keys, applied once per idle pass after the frame is shown.
 // The steps are deliberately uneven: Page Up runs far faster than Page
 // Down, Right faster than Left.
-static void ApplyControls() {
+void ApplyControls() {
     if (keys[VK_ADD] && slowdown > 2.0f) {
         slowdown -= 0.01f;
     }

@@ -84,6 +84,6 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!f) {
         return false;
     }
-    const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return fclose(f) == 0 && ok;
 }

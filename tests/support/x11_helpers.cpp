@@ -197,3 +197,9 @@ bool RequestClose(unsigned long window) {
     XFlush(d);
     return sent;
 }
+
+bool Viewable(unsigned long window) {
+    Display* d = Connection();
+    XWindowAttributes a;
+    return d && XGetWindowAttributes(d, window, &a) && a.map_state == IsViewable;
+}

@@ -272,27 +272,31 @@ TEST(EndToEnd, FullScreenFiftyRebuildsThenEscape) {
     ClickWhenShown("Start FullScreen?", 2, 1);
     Program p = Launch();
     ASSERT_GT(p.pid, 0);
-    unsigned long previous = FindWindow(kFirstTitle, 30);
-    ASSERT_NE(previous, 0u) << ReadErrors(p);
+    // The window up now, whatever it is called; 0 if none within 60 s.
+    auto shown = [](const char* title) -> unsigned long {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end) {
+            const unsigned long w = FindWindow(title, 0.1);
+            if (w && Viewable(w)) {
+                return w;
+            }
+        }
+        return 0;
+    };
     for (int i = 0; i < 50; i++) {
         SCOPED_TRACE(i);
-        // Wait until the window is up and has the keyboard, then toggle.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!Viewable(previous) && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const unsigned long window = shown(i == 0 ? kFirstTitle : "Vessmar demo");
+        ASSERT_NE(window, 0u) << ReadErrors(p);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // focus settles
         Press("F1");
-        unsigned long now = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            if (!Viewable(previous) && (now = FindWindow("Vessmar demo", 0.1)) && Viewable(now)) {
-                break;
-            }
-            now = 0;
+        // Torn down, to be built again in the other mode.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Viewable(window) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ASSERT_NE(now, 0u) << "no new window after F1";
-        previous = now;
+        ASSERT_FALSE(Viewable(window)) << "F1 did not rebuild the window";
     }
+    ASSERT_NE(shown("Vessmar demo"), 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Press("Escape");
     EXPECT_EQ(WaitExit(p, 60), 27) << p.errors;

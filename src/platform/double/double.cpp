@@ -89,6 +89,16 @@ bool Call(const std::string& name, const std::string& args) {
     return f == g_failures.end() || !f->second.count(n);
 }
 
+// Only the fields the program reads; the system's MSG has more.
+MSG Message(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m = {};
+    m.hwnd = w;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    return m;
+}
+
 HWND NewestWindow() {
     return g_windows.empty() ? nullptr : WindowHandle(g_windows.rbegin()->first);
 }
@@ -378,14 +388,14 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
     for (auto it = g_schedule.begin(); it != g_schedule.end();) {
         if (it->at <= g_idle) {
             HWND target = it->message == WM_QUIT ? nullptr : NewestWindow();
-            g_queue.push_back(MSG{target, it->message, it->wParam, it->lParam});
+            g_queue.push_back(Message(target, it->message, it->wParam, it->lParam));
             it = g_schedule.erase(it);
         } else {
             ++it;
         }
     }
     if (g_queue.empty() && g_idle >= kIdleLimit) {
-        g_queue.push_back(MSG{nullptr, WM_QUIT, 0xDEAD, 0});
+        g_queue.push_back(Message(nullptr, WM_QUIT, 0xDEAD, 0));
     }
     if (g_queue.empty()) {
         ++g_idle;
@@ -405,7 +415,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
         const unsigned c = CharacterFor((UINT)msg->wParam, false, true);
         if (c) {
-            g_queue.push_front(MSG{msg->hwnd, WM_CHAR, c, msg->lParam});
+            g_queue.push_front(Message(msg->hwnd, WM_CHAR, c, msg->lParam));
         }
     }
     return msg->message == WM_KEYDOWN || msg->message == WM_KEYUP;
@@ -418,7 +428,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
 
 void WINAPI PostQuitMessage(int exitCode) {
     Call("PostQuitMessage", std::to_string(exitCode));
-    g_queue.push_back(MSG{nullptr, WM_QUIT, (WPARAM)exitCode, 0});
+    g_queue.push_back(Message(nullptr, WM_QUIT, (WPARAM)exitCode, 0));
 }
 
 LRESULT WINAPI DefWindowProcA(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {

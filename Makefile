@@ -1,11 +1,12 @@
 # make run   - install what is missing, build, and run the demo
 # make test  - install what is missing, build, and run every test: the plain
-#              build, the same suite under ASan/UBSan/LSan, a minute of fuzzing
+#              build, the same suite under ASan/UBSan/LSan, a minute of fuzzing,
+#              and the Windows build under Wine
 # make bench - the frame-cost benchmark
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-plain test-sanitize fuzz bench clean
+.PHONY: all deps build run test test-plain test-sanitize fuzz windows test-windows bench clean
 
 all: build
 
@@ -25,7 +26,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-test: test-plain test-sanitize fuzz
+test: test-plain test-sanitize fuzz test-windows
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -49,5 +50,22 @@ fuzz: deps
 bench: build
 	./$(BUILD)/bench/fountain-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+# The Windows program, cross-built with mingw-w64, tested under Wine with a
+# prefix of its own in the build directory.
+WINE_ENV = WINEPREFIX=$(CURDIR)/$(BUILD)-windows/wineprefix WINEDEBUG=-all \
+	WINEDLLOVERRIDES=mscoree,mshtml=
+
+windows: deps
+	cmake -S . -B $(BUILD)-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)-windows -j $(JOBS)
+
+test-windows: windows build
+	$(WINE_ENV) tests/with-xvfb 1024x768x24 wineboot -i
+	cd $(BUILD)-windows && $(WINE_ENV) ctest --output-on-failure -j $(JOBS)
+	$(WINE_ENV) FOUNTAIN_COMMAND="wine $(CURDIR)/$(BUILD)-windows/particle-fountain.exe" \
+		tests/with-xvfb 1024x768x24 $(BUILD)/tests/e2e_tests --gtest_filter='Wine.*'
+	$(WINE_ENV) wineserver -k || true
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-windows

@@ -57,7 +57,12 @@ Program Launch(bool withDisplay = true, const std::string& prepare = "") {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
         }
-        execl(FOUNTAIN_BINARY, FOUNTAIN_BINARY, (char*)nullptr);
+        // FOUNTAIN_COMMAND runs another build instead: the Windows one under Wine.
+        if (const char* command = getenv("FOUNTAIN_COMMAND")) {
+            execl("/bin/sh", "sh", "-c", (std::string("exec ") + command).c_str(), (char*)nullptr);
+        } else {
+            execl(FOUNTAIN_BINARY, FOUNTAIN_BINARY, (char*)nullptr);
+        }
         _exit(127);
     }
     return p;
@@ -298,6 +303,37 @@ TEST(EndToEnd, FullScreenFiftyRebuildsThenEscape) {
     }
     ASSERT_NE(shown("Vessmar demo"), 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Press("Escape");
+    EXPECT_EQ(WaitExit(p, 60), 27) << p.errors;
+}
+
+// The Windows build under Wine (FOUNTAIN_COMMAND="wine .../particle-fountain.exe"):
+// Wine's own Win32 message boxes and WGL, on a screen without 640 x 480.
+TEST(Wine, QuestionFallbackFountainAndEscape) {
+    if (!getenv("FOUNTAIN_COMMAND")) {
+        GTEST_SKIP() << "set FOUNTAIN_COMMAND to the Windows program under Wine";
+    }
+    Program p = Launch();
+    ASSERT_GT(p.pid, 0);
+    // Return picks each box's default button: Yes.
+    ASSERT_NE(FindWindow("Start FullScreen?", 120), 0u) << ReadErrors(p);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Press("Return");
+    ASSERT_NE(FindWindow("Jorv GL", 60), 0u) << ReadErrors(p);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Press("Return");
+    const unsigned long window = FindWindow(kFirstTitle, 60);
+    ASSERT_NE(window, 0u) << ReadErrors(p);
+    const Glow fountain = WaitFor(window, 120, [](const Glow& g) {
+        return g.count > 2000 && std::fabs(g.cx - 320) < 30 && g.cy > 240;
+    });
+    int x, y, width, height;
+    ASSERT_TRUE(WindowRect(window, &x, &y, &width, &height));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_GT(fountain.count, 2000);
+    EXPECT_NEAR(fountain.cx, 320, 30);
+    EXPECT_GT(fountain.cy, 240);
     Press("Escape");
     EXPECT_EQ(WaitExit(p, 60), 27) << p.errors;
 }

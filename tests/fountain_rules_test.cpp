@@ -18,7 +18,20 @@ class Rules : public ::testing::Test {
     }
 };
 
+// The values below are worked out from glibc's sequence; other C libraries
+// (Windows' among them) have sequences of their own.
+#define NEEDS_GLIBC_RAND()                                                                         \
+    do {                                                                                           \
+        srand(1);                                                                                  \
+        const bool glibc = rand() == 1804289383;                                                   \
+        srand(1);                                                                                  \
+        if (!glibc) {                                                                              \
+            GTEST_SKIP() << "expected values are for glibc's rand()";                              \
+        }                                                                                          \
+    } while (0)
+
 TEST_F(Rules, SeedingDrawsDecayThenVelocityFromTheUnseededSequence) {
+    NEEDS_GLIBC_RAND();
     struct Expected {
         float decay, xvel, yvel, zvel;
     };
@@ -127,6 +140,7 @@ TEST_F(Rules, ReemitsOnlyWhenLifeIsBelowOneHalf) {
 }
 
 TEST_F(Rules, ReemissionDrawsDecayAndVelocityAndTakesPaletteRowCol) {
+    NEEDS_GLIBC_RAND();
     xspeed = 10.0f;
     yspeed = -5.0f;
     col = 11;
@@ -213,6 +227,7 @@ TEST_F(Rules, HeldSteeringStopsOneStepPastItsLimit) {
 }
 
 TEST_F(Rules, ScatterOnlyWhileTabIsDown) {
+    NEEDS_GLIBC_RAND();
     particle[0] = Particle{true, 3.0f, 0.1f, 1, 1, 1, 5, 6, 7, 1, 2, 3, 0.1f, 0.2f, 0.3f};
     ScatterParticle(0);
     EXPECT_EQ(particle[0].xpos, 5.0f);

@@ -5,7 +5,9 @@
 #include "platform/gl.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
+#ifndef _WIN32
 #include "support/gl_context.h"
+#endif
 #include "support/program_state.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +382,7 @@ TEST_F(Loop, MinimisedTheFountainStandsStillButTheControlsAct) {
     EXPECT_EQ(CallsNamed({"CreateWindowExA"}).size(), 2u); // F1 while minimised
 }
 
+#ifndef _WIN32 // needs an offscreen context
 // With a real context: each rebuild loads the bitmap again into a new texture.
 TEST_F(Loop, F1ReloadsTheTexture) {
     ASSERT_TRUE(MakeOffscreenContext(64, 64));
@@ -395,5 +398,7 @@ TEST_F(Loop, F1ReloadsTheTexture) {
     EXPECT_EQ(names[0], names[1]);
     EXPECT_NE(names[2], names[1]);
 }
+
+#endif
 
 } // namespace

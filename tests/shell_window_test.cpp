@@ -4,7 +4,9 @@
 #include "platform/double/double.h"
 #include "platform/gl.h"
 #include "shell/shell.h"
+#ifndef _WIN32
 #include "support/gl_context.h"
+#endif
 #include "support/program_state.h"
 
 #include <gtest/gtest.h>
@@ -355,6 +357,7 @@ TEST_F(Window, KeyMessagesFillTheKeyTable) {
     EXPECT_TRUE(Calls().empty());
 }
 
+#ifndef _WIN32 // needs an offscreen context
 TEST_F(Window, SizeMessagesRefitTheProjection) {
     ASSERT_TRUE(MakeOffscreenContext(640, 480));
     WndProc(nullptr, WM_SIZE, SIZE_RESTORED, 800 | (600 << 16));
@@ -376,5 +379,7 @@ TEST_F(Window, SizeMessagesRefitTheProjection) {
     EXPECT_EQ(viewport[2], 0);
     ReleaseOffscreenContext();
 }
+
+#endif
 
 } // namespace

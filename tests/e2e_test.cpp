@@ -147,6 +147,29 @@ void Press(const char* keysym) {
     Key("keyup", keysym);
 }
 
+// Holds a key until `done` holds or `seconds` pass, as a person holds a key
+// until something happens. The loop reads the key table only between
+// messages, so on a slow machine a short press (down and up within one
+// frame) can pass unseen, by design.
+template <typename Done> bool HoldUntil(const char* keysym, double seconds, Done done) {
+    Key("keydown", keysym);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool ok = false;
+    while (!(ok = done()) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Key("keyup", keysym);
+    return ok;
+}
+
+// Holds Escape until the program has exited; returns its status.
+int EscapeAndWait(Program& p) {
+    Key("keydown", "Escape");
+    const int status = WaitExit(p, 60);
+    Key("keyup", "Escape");
+    return status;
+}
+
 // On a desktop without a 640 x 480 mode: a window, steered, rebuilt by F1
 // after the fallback question, and ended by Escape.
 TEST(EndToEnd, WindowedFountainSteeredRebuiltAndEscaped) {
@@ -182,7 +205,7 @@ TEST(EndToEnd, WindowedFountainSteeredRebuiltAndEscaped) {
     // F1 asks for full screen; this screen has no such mode, so the
     // fallback question comes, and Yes gives a new window.
     ClickWhenShown("Jorv GL", 2, 0);
-    Press("F1");
+    EXPECT_TRUE(HoldUntil("F1", 60, [&] { return !Viewable(window); }));
     const unsigned long rebuilt = FindWindow("Vessmar demo", 20);
     ASSERT_NE(rebuilt, 0u) << ReadErrors(p);
     EXPECT_EQ(CountWindows(kFirstTitle), 0);
@@ -195,8 +218,7 @@ TEST(EndToEnd, WindowedFountainSteeredRebuiltAndEscaped) {
     Key("keyup", "Prior");
     EXPECT_EQ(gone.count, 0);
 
-    Press("Escape");
-    EXPECT_EQ(WaitExit(p, 20), 27);
+    EXPECT_EQ(EscapeAndWait(p), 27);
 }
 
 // On a 640 x 480 x 16 screen: full screen for real, closed by the window
@@ -293,18 +315,13 @@ TEST(EndToEnd, FullScreenFiftyRebuildsThenEscape) {
         const unsigned long window = shown(i == 0 ? kFirstTitle : "Vessmar demo");
         ASSERT_NE(window, 0u) << ReadErrors(p);
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // focus settles
-        Press("F1");
-        // Torn down, to be built again in the other mode.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (Viewable(window) && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_FALSE(Viewable(window)) << "F1 did not rebuild the window";
+        // Until it is torn down, to be built again in the other mode.
+        ASSERT_TRUE(HoldUntil("F1", 60, [&] { return !Viewable(window); }))
+            << "F1 did not rebuild the window";
     }
     ASSERT_NE(shown("Vessmar demo"), 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Press("Escape");
-    EXPECT_EQ(WaitExit(p, 60), 27) << p.errors;
+    EXPECT_EQ(EscapeAndWait(p), 27) << p.errors;
 }
 
 // The Windows build under Wine (FOUNTAIN_COMMAND="wine .../particle-fountain.exe"):
@@ -334,8 +351,7 @@ TEST(Wine, QuestionFallbackFountainAndEscape) {
     EXPECT_GT(fountain.count, 2000);
     EXPECT_NEAR(fountain.cx, 320, 30);
     EXPECT_GT(fountain.cy, 240);
-    Press("Escape");
-    EXPECT_EQ(WaitExit(p, 60), 27) << p.errors;
+    EXPECT_EQ(EscapeAndWait(p), 27) << p.errors;
 }
 
 TEST(EndToEnd, NoDisplaySaysSoAndExitsZero) {

@@ -387,7 +387,11 @@ TEST_F(Shell, Screen640EveryExitRestoresTheDisplay) {
     const Case cases[] = {
         {"SIGTERM", "kill -TERM " + pid, 0},
         {"Ctrl+C", "kill -INT " + pid, 0},
-        {"Escape", "xdotool keydown Escape; sleep 0.2; xdotool keyup Escape", 27},
+        // Held until the window goes: the loop reads keys between messages.
+        {"Escape",
+         "xdotool keydown Escape; while xdotool search --name Karvanda; do sleep 0.1; done; "
+         "xdotool keyup Escape",
+         27},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

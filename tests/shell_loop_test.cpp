@@ -8,18 +8,13 @@
 #ifndef _WIN32
 #include "support/gl_context.h"
 #endif
-#include "support/program_state.h"
+#include "support/double_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-void ResetProgramState() {
-    ResetShellState();
-    platform_double::Reset();
-}
 
 using platform_double::CallsNamed;
 using platform_double::ScheduleMessage;

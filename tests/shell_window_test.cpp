@@ -7,7 +7,7 @@
 #ifndef _WIN32
 #include "support/gl_context.h"
 #endif
-#include "support/program_state.h"
+#include "support/double_state.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-void ResetProgramState() {
-    ResetShellState();
-    platform_double::Reset();
-}
 
 using platform_double::Calls;
 using platform_double::CallsNamed;

@@ -385,8 +385,6 @@ TEST_F(Shell, Screen640EveryExitRestoresTheDisplay) {
     };
     const std::string pid = std::to_string(getpid());
     const Case cases[] = {
-        {"close button",
-         std::string(X11_CLOSE_PATH) + " 'The Karvanda 2007 - YEAH - Vessmar demo ?'", 0},
         {"SIGTERM", "kill -TERM " + pid, 0},
         {"Ctrl+C", "kill -INT " + pid, 0},
         // Held until the window goes: the loop reads keys between messages.

@@ -50,15 +50,6 @@ extern "C" void* realloc(void* p, size_t n) {
     return __libc_realloc(p, n);
 }
 
-// The loader's messages go to standard error; there is no window system.
-HWND WINAPI GetFocus(void) {
-    return nullptr;
-}
-int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
-    fprintf(stderr, "%s: %s\n", caption, text);
-    return IDOK;
-}
-
 namespace {
 
 struct Surface {

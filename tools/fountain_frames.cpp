@@ -91,17 +91,6 @@ int Usage(const char* program) {
 
 } // namespace
 
-// The bitmap loader reports through these; with no window system here, its
-// messages go to standard error.
-HWND WINAPI GetFocus(void) {
-    return nullptr;
-}
-
-int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
-    fprintf(stderr, "%s: %s\n", caption, text);
-    return IDOK;
-}
-
 int main(int argc, char** argv) {
     std::string prefix = "frame", data = ".";
     std::vector<Hold> holds;

@@ -275,7 +275,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
     WNDCLASSA copy = *wc;
     auto it = g_classes.emplace(wc->lpszClassName, copy).first;
     it->second.lpszClassName = it->first.c_str();
-    return (ATOM)(g_classes.size() & 0xffff ? g_classes.size() : 1);
+    return 1; // any non-zero atom; the program only tests it
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {

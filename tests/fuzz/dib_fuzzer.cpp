@@ -1,18 +1,9 @@
 // libFuzzer entry point: arbitrary bytes into the bitmap decoder. Every
 // image it accepts must be whole: its pixel block readable to the end.
 #include "platform/dib.h"
-#include "platform/win32.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-// The decoder itself shows no messages; these keep the loader linkable.
-HWND WINAPI GetFocus(void) {
-    return nullptr;
-}
-int WINAPI MessageBoxA(HWND, LPCSTR, LPCSTR, UINT) {
-    return IDOK;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DibResult result = DIB_OK;

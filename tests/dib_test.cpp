@@ -169,6 +169,39 @@ TEST(DibDecode, IndicesPastAShortPaletteReadAsBlack) {
     ExpectPixels(BuildBmp(spec), {{0x00FF00, 0x000000, 0xFF0000}});
 }
 
+// An OS/2 1.x header has no colour count: the palette is as many whole
+// entries as fit between the header and the pixels.
+TEST(DibDecode, Os2PaletteIsWhatFitsBeforeThePixels) {
+    struct Case {
+        const char* name;
+        uint16_t bits;
+        uint32_t entries;
+        uint32_t gap; // bytes of no whole entry before the pixels
+        std::vector<uint32_t> indices;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"8 bits, 3 entries", 8, 3, 0, {2, 0, 1, 3, 255},
+         {PaletteColor(2), PaletteColor(0), PaletteColor(1), 0, 0}},
+        {"4 bits, 2 entries and a partial one", 4, 2, 2, {1, 0, 2},
+         {PaletteColor(1), PaletteColor(0), 0}},
+        {"1 bit, no room at all", 1, 0, 0, {1, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpSpec spec;
+        spec.headerSize = 12;
+        spec.width = (int32_t)c.indices.size();
+        spec.bits = c.bits;
+        for (uint32_t i = 0; i < c.entries; i++) {
+            spec.palette.push_back(PaletteColor(i));
+        }
+        spec.gap = c.gap;
+        spec.pixels = PackRows({c.indices}, c.bits);
+        ExpectPixels(BuildBmp(spec), {c.expected});
+    }
+}
+
 TEST(DibDecode, GreyPaletteMatchesGreyTrueColour) {
     BmpSpec paletted;
     paletted.width = 4;
@@ -352,6 +385,14 @@ TEST(DibDecode, BrokenFilesAreRejectedWithTheirReason) {
              BmpSpec s = Spec(2, 2, 8);
              s.palette.assign(256, 0);
              s.offsetOverride = 60;
+             return With(s);
+         }(),
+         DIB_CONVERSION},
+        {"OS/2 offset inside the header",
+         [] {
+             BmpSpec s = Spec(2, 2, 8, 12);
+             s.palette.assign(4, 0);
+             s.offsetOverride = 20;
              return With(s);
          }(),
          DIB_CONVERSION},

@@ -273,6 +273,12 @@ RgbImage* DecodeDIB(const unsigned char* data, size_t size, DibResult* result) {
     if (L.bits <= 8) {
         const uint32_t full = 1u << L.bits;
         L.palette.count = (colorsUsed == 0 || colorsUsed > full) ? full : colorsUsed;
+        // An OS/2 1.x header has no colour count; writers store only the
+        // colours they use, so the table is whatever fits before the pixels.
+        if (headerSize == 12 && offBits >= tableStart &&
+            offBits < tableStart + (uint64_t)L.palette.count * L.palette.entrySize) {
+            L.palette.count = (uint32_t)((offBits - tableStart) / L.palette.entrySize);
+        }
     }
     const uint64_t tableEnd = tableStart + (uint64_t)L.palette.count * L.palette.entrySize;
     if (tableEnd > offBits || offBits > size) {

@@ -6,7 +6,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-plain test-sanitize fuzz windows test-windows bench clean
+.PHONY: all deps build run test test-plain test-sanitize test-stress fuzz windows test-windows bench clean
 
 all: build
 
@@ -35,6 +35,13 @@ test-sanitize: deps
 	cmake -S . -B $(BUILD)-sanitize -DFOUNTAIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The Xvfb and end-to-end tests STRESS_ROUNDS times over while stress-ng
+# keeps every core busy: none may fail or hang. Not part of make test (it
+# takes about half an hour).
+STRESS_ROUNDS ?= 20
+test-stress: build
+	tests/stress $(BUILD) $(STRESS_ROUNDS)
 
 # The bitmap decoder under libFuzzer, from a corpus of valid files.
 fuzz: deps

@@ -33,12 +33,19 @@ std::string ReadErrors(const Program& p) {
     return s.str();
 }
 
+// A new directory under $TMPDIR: with-xvfb shows the stderr files left
+// there by a hung run.
+std::string ScratchDir(const std::string& stem) {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + stem + ".XXXXXX";
+    return mkdtemp(&pattern[0]) ? pattern : std::string();
+}
+
 // Starts the program in a fresh directory holding a copy of Data/, after
 // `prepare` has had its way with the copy.
 Program Launch(bool withDisplay = true, const std::string& prepare = "") {
     Program p;
-    char pattern[] = "/tmp/e2e.XXXXXX";
-    p.dir = mkdtemp(pattern);
+    p.dir = ScratchDir("e2e");
     p.errors = p.dir + "/stderr";
     const std::string copy = "cp -r '" FOUNTAIN_DATA_DIR "' '" + p.dir + "/Data' && cd '" + p.dir +
                              "' && true " + prepare;
@@ -270,8 +277,7 @@ TEST(EndToEnd, BadBitmapsEndInTheirMessagesAndStatusZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        char pattern[] = "/tmp/e2e-report.XXXXXX";
-        const std::string reports = mkdtemp(pattern);
+        const std::string reports = ScratchDir("e2e-report");
         ClickWhenShown("Start FullScreen?", 2, 1);
         if (c.loaderBox) {
             ClickWhenShownCounting("Error", 1, 0, kFirstTitle, reports + "/loader");

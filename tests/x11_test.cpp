@@ -383,8 +383,16 @@ TEST_F(Shell, Screen640EveryExitRestoresTheDisplay) {
         std::string action; // run in the background once the window is up
         int status;
     };
+    // SDL turns SIGINT into a close request only where SIGINT is at its
+    // default when the display is opened: a suite started as a background
+    // job of a shell inherits it ignored, and the user's Ctrl+C is ours to
+    // give here. Open the display afresh with the default in place.
+    signal(SIGINT, SIG_DFL);
+    SdlPlatformQuit();
     const std::string pid = std::to_string(getpid());
     const Case cases[] = {
+        {"close button",
+         std::string(X11_CLOSE_PATH) + " 'The Karvanda 2007 - YEAH - Vessmar demo ?'", 0},
         {"SIGTERM", "kill -TERM " + pid, 0},
         {"Ctrl+C", "kill -INT " + pid, 0},
         // Held until the window goes: the loop reads keys between messages.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -194,7 +195,9 @@ bool RequestClose(unsigned long window) {
     e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
     e.xclient.data.l[1] = CurrentTime;
     const bool sent = XSendEvent(d, window, False, NoEventMask, &e) != 0;
-    XFlush(d);
+    // Not just flushed: a client that hangs up right after writing can
+    // have its last requests dropped unread by the server.
+    XSync(d, False);
     return sent;
 }
 
@@ -202,4 +205,42 @@ bool Viewable(unsigned long window) {
     Display* d = Connection();
     XWindowAttributes a;
     return d && XGetWindowAttributes(d, window, &a) && a.map_state == IsViewable;
+}
+
+std::string DescribeWindows() {
+    Display* d = Connection();
+    if (!d) {
+        return "no display\n";
+    }
+    std::string out;
+    std::function<void(Window, int)> walk = [&](Window w, int depth) {
+        const std::string title = Title(d, w);
+        XWindowAttributes a;
+        if (!title.empty() && XGetWindowAttributes(d, w, &a)) {
+            int x = 0, y = 0;
+            Window child;
+            XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+            char line[512];
+            snprintf(line, sizeof line, "%*s'%s' %dx%d at %d,%d%s\n", depth * 2, "", title.c_str(),
+                     a.width, a.height, x, y, a.map_state == IsViewable ? "" : " (not shown)");
+            out += line;
+        }
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; i++) {
+                walk(children[i], depth + 1);
+            }
+            if (children) {
+                XFree(children);
+            }
+        }
+    };
+    walk(DefaultRootWindow(d), 0);
+    return out.empty() ? "no titled windows\n" : out;
+}
+
+unsigned long RootWindowId() {
+    Display* d = Connection();
+    return d ? DefaultRootWindow(d) : 0;
 }

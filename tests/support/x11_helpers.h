@@ -40,3 +40,6 @@ bool WindowRect(unsigned long window, int* x, int* y, int* width, int* height);
 // Sends the window manager's close request (WM_DELETE_WINDOW), as a
 // title bar's close button does.
 bool RequestClose(unsigned long window);
+// Every titled window, indented by depth, with its size and position.
+std::string DescribeWindows();
+unsigned long RootWindowId();

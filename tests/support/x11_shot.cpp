@@ -1,0 +1,45 @@
+// Saves the whole screen as a PNG and lists the windows on it, for the
+// report of a hung test:
+//   x11_shot OUT.png
+#include "x11_helpers.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
+        return 2;
+    }
+    fprintf(stderr, "windows on the display:\n%s", DescribeWindows().c_str());
+    Screenshot shot;
+    if (!Grab(RootWindowId(), &shot)) {
+        fprintf(stderr, "x11_shot: cannot read the screen\n");
+        return 1;
+    }
+    FILE* f = fopen(argv[1], "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!f || !info || setjmp(png_jmpbuf(png))) {
+        fprintf(stderr, "x11_shot: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, shot.width, shot.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(shot.width * 3);
+    for (int y = 0; y < shot.height; y++) {
+        for (int x = 0; x < shot.width; x++) {
+            const unsigned p = shot.at(x, y);
+            row[x * 3] = p >> 16;
+            row[x * 3 + 1] = (p >> 8) & 0xff;
+            row[x * 3 + 2] = p & 0xff;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0 ? 0 : 1;
+}

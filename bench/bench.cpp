@@ -20,7 +20,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,39 +113,94 @@ void Frame(benchmark::State& state) {
     state.counters["allocs"] = benchmark::Counter((double)mallocs / state.iterations());
 }
 
+// The squares of the pool as one array of quads, bound for drawing.
+struct FloorArrays {
+    std::vector<GLfloat> xyz, st, rgba;
+    FloorArrays() {
+        for (const Particle& p : particle) {
+            const float x = p.xpos, y = p.ypos, z = p.zpos + zoom;
+            const float corners[4][4] = {{1, 1, 0.5f, 0.5f},
+                                         {0, 1, -0.5f, 0.5f},
+                                         {0, 0, -0.5f, -0.5f},
+                                         {1, 0, 0.5f, -0.5f}};
+            for (const auto& c : corners) {
+                st.insert(st.end(), {c[0], c[1]});
+                xyz.insert(xyz.end(), {x + c[2], y + c[3], z});
+                rgba.insert(rgba.end(), {p.red, p.green, p.blue, p.life});
+            }
+        }
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, xyz.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, st.data());
+        glColorPointer(4, GL_FLOAT, 0, rgba.data());
+    }
+    ~FloorArrays() {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
+};
+
+void DrawFloor() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glDrawArrays(GL_QUADS, 0, PARTICLE_COUNT * 4);
+    glFinish();
+}
+
 void Floor(benchmark::State& state) {
     Prepared((int)state.range(0), (int)state.range(1));
-    // The squares of the pool, as one array of quads.
-    std::vector<GLfloat> xyz, st, rgba;
-    for (const Particle& p : particle) {
-        const float x = p.xpos, y = p.ypos, z = p.zpos + zoom;
-        const float corners[4][4] = {
-            {1, 1, 0.5f, 0.5f}, {0, 1, -0.5f, 0.5f}, {0, 0, -0.5f, -0.5f}, {1, 0, 0.5f, -0.5f}};
-        for (const auto& c : corners) {
-            st.insert(st.end(), {c[0], c[1]});
-            xyz.insert(xyz.end(), {x + c[2], y + c[3], z});
-            rgba.insert(rgba.end(), {p.red, p.green, p.blue, p.life});
-        }
-    }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, xyz.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, st.data());
-    glColorPointer(4, GL_FLOAT, 0, rgba.data());
+    FloorArrays arrays;
     long mallocs = 0;
     for (auto _ : state) {
         const long before = g_mallocs;
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        glDrawArrays(GL_QUADS, 0, PARTICLE_COUNT * 4);
-        glFinish();
+        DrawFloor();
         mallocs += g_mallocs - before;
     }
     state.counters["allocs"] = benchmark::Counter((double)mallocs / state.iterations());
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
+}
+
+// The frame/floor ratio from interleaved stretches, Frame, Floor, Frame,
+// Floor, ...: each pair's ratio is taken from neighbouring moments, so a
+// noisy stretch of a shared machine moves one pair, not the figure. The
+// median of the pairs' ratios and their spread.
+struct PairedRatio {
+    double median, low, high, lowQuartile, highQuartile;
+    int pairs;
+};
+
+PairedRatio MeasurePairs(int width, int height, int pairs, int framesPerStretch) {
+    Surface& s = Prepared(width, height);
+    typedef std::chrono::steady_clock Clock;
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; i++) {
+        Clock::duration frame{}, floor{};
+        for (int k = 0; k < framesPerStretch; k++) {
+            Restore(s);
+            const auto start = Clock::now();
+            DrawGLScene();
+            glFinish();
+            frame += Clock::now() - start;
+        }
+        Restore(s);
+        {
+            FloorArrays arrays;
+            for (int k = 0; k < framesPerStretch; k++) {
+                const auto start = Clock::now();
+                DrawFloor();
+                floor += Clock::now() - start;
+            }
+        }
+        ratios.push_back(std::chrono::duration<double>(frame).count() /
+                         std::chrono::duration<double>(floor).count());
+    }
+    std::sort(ratios.begin(), ratios.end());
+    auto at = [&](double q) { return ratios[(size_t)(q * (ratios.size() - 1) + 0.5)]; };
+    const size_t n = ratios.size();
+    const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    return PairedRatio{median, ratios.front(), ratios.back(), at(0.25), at(0.75), pairs};
 }
 
 // Where the frame's time goes, for the summary: the frame's own calls
@@ -275,6 +332,16 @@ int main(int argc, char** argv) {
         fprintf(stderr, "bench: %s\n", SDL_GetError());
         return 1;
     }
+    // --pairs=N: how many interleaved Frame/Floor pairs make the ratio.
+    int pairs = 15;
+    for (int i = 1; i < argc; i++) {
+        if (strncmp(argv[i], "--pairs=", 8) == 0) {
+            pairs = std::max(1, atoi(argv[i] + 8));
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            argc--;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
@@ -284,10 +351,15 @@ int main(int argc, char** argv) {
         const std::string frame = std::string("Frame/") + size,
                           floor = std::string("Floor/") + size;
         if (t.count(frame) && t.count(floor)) {
-            printf("  frame / floor at %s: %.2f (target 1.2)\n", size, t.at(frame) / t.at(floor));
-            printf("  heap allocations per frame at %s: %.2f (whole process, GL driver "
+            const int width = atoi(size), height = atoi(strchr(size, '/') + 1);
+            const PairedRatio r = MeasurePairs(width, height, pairs, 20);
+            printf("  frame / floor at %dx%d: %.2f, median of %d interleaved pairs of 20 frames "
+                   "(target 1.2); spread %.2f-%.2f, middle half %.2f-%.2f\n",
+                   width, height, r.median, r.pairs, r.low, r.high, r.lowQuartile,
+                   r.highQuartile);
+            printf("  heap allocations per frame at %dx%d: %.2f (whole process, GL driver "
                    "included)\n",
-                   size, summary.allocs.at(frame));
+                   width, height, summary.allocs.at(frame));
         }
     }
     if (t.count("Submit") && t.count("OneBegin") && t.count("Frame/640/480")) {

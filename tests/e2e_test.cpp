@@ -43,7 +43,8 @@ std::string ScratchDir(const std::string& stem) {
 
 // Starts the program in a fresh directory holding a copy of Data/, after
 // `prepare` has had its way with the copy.
-Program Launch(bool withDisplay = true, const std::string& prepare = "") {
+Program Launch(bool withDisplay = true, const std::string& prepare = "",
+               const char* path = nullptr) {
     Program p;
     p.dir = ScratchDir("e2e");
     p.errors = p.dir + "/stderr";
@@ -63,6 +64,9 @@ Program Launch(bool withDisplay = true, const std::string& prepare = "") {
         if (!withDisplay) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+        }
+        if (path) {
+            setenv("PATH", path, 1);
         }
         // FOUNTAIN_COMMAND runs another build instead: the Windows one under Wine.
         if (const char* command = getenv("FOUNTAIN_COMMAND")) {
@@ -84,6 +88,7 @@ int WaitExit(Program& p, double seconds) {
         if (std::chrono::steady_clock::now() > end) {
             kill(p.pid, SIGKILL);
             waitpid(p.pid, &status, 0);
+            p.errors = ReadErrors(p);
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -360,12 +365,73 @@ TEST(Wine, QuestionFallbackFountainAndEscape) {
     EXPECT_EQ(EscapeAndWait(p), 27) << p.errors;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// With no display every box goes to stderr, one line of ours each, whether
+// or not zenity (which SDL would otherwise try, and misread) is on PATH.
 TEST(EndToEnd, NoDisplaySaysSoAndExitsZero) {
-    Program p = Launch(false);
+    const std::string zenity = [] {
+        std::string found;
+        if (FILE* f = popen("command -v zenity", "r")) {
+            char buf[512] = "";
+            if (fgets(buf, sizeof buf, f)) {
+                found = buf;
+                found.erase(found.find_last_not_of("\n") + 1);
+            }
+            pclose(f);
+        }
+        return found;
+    }();
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    std::vector<Case> cases = {{"no zenity on PATH", "/nonexistent"}};
+    if (!zenity.empty()) {
+        cases.push_back({"zenity on PATH", zenity.substr(0, zenity.rfind('/'))});
+    } else {
+        ADD_FAILURE() << "zenity is not installed: the case with zenity on PATH did not run";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p = Launch(false, "", c.path.c_str());
+        ASSERT_GT(p.pid, 0);
+        EXPECT_EQ(WaitExit(p, 20), 0);
+        const std::vector<std::string> lines = Lines(p.errors);
+        ASSERT_EQ(lines.size(), 4u) << p.errors;
+        EXPECT_NE(lines[0].find("cannot open a display"), std::string::npos) << p.errors;
+        EXPECT_NE(lines[1].find("Start FullScreen?: "), std::string::npos) << p.errors;
+        EXPECT_NE(lines[3].find("ERROR: Program Will Now Close. (message box not shown: no "
+                                "display)"),
+                  std::string::npos)
+            << p.errors;
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.rfind("particle-fountain: ", 0), 0u) << line;
+        }
+    }
+}
+
+// An X server without its core fonts (Xvfb -fp built-ins) and no zenity:
+// SDL cannot draw a box, and every box says so on stderr with what to
+// install.
+TEST(EndToEnd, NoFontsSaysWhatToInstall) {
+    Program p = Launch(true, "", "/nonexistent");
     ASSERT_GT(p.pid, 0);
-    EXPECT_EQ(WaitExit(p, 20), 0);
-    EXPECT_NE(p.errors.find("cannot open a display"), std::string::npos) << p.errors;
-    EXPECT_NE(p.errors.find("ERROR: Program Will Now Close."), std::string::npos) << p.errors;
+    EXPECT_EQ(WaitExit(p, 30), 0);
+    const std::vector<std::string> lines = Lines(p.errors);
+    ASSERT_EQ(lines.size(), 3u) << p.errors; // the question, "Jorv GL", the error
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("(message box not shown: "), std::string::npos) << line;
+        EXPECT_NE(line.find("xfonts-base"), std::string::npos) << line;
+    }
+    EXPECT_NE(lines[2].find("ERROR: Program Will Now Close."), std::string::npos) << p.errors;
 }
 
 } // namespace

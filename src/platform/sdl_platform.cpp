@@ -89,6 +89,21 @@ bool VideoReady() {
     if (g_videoState != 0) {
         return g_videoState > 0;
     }
+    // Nothing to connect to: say so without letting SDL try each driver in
+    // turn, which only adds their complaints to ours.
+    const bool chosen = getenv("SDL_VIDEODRIVER") != nullptr;
+    const char* x11 = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 && *x11, hasWayland = wayland && *wayland;
+    if (!chosen && !hasX11 && !hasWayland) {
+        fprintf(stderr, "%s: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n",
+                kProgram);
+        g_videoState = -1;
+        return false;
+    }
+    if (!chosen && hasX11 != hasWayland) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 ? "x11" : "wayland");
+    }
     // One close request per click: the window's own close event is enough.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -99,7 +114,7 @@ bool VideoReady() {
     // With no display SDL quietly falls back to drivers that show nothing;
     // running invisibly is not what anyone wants unless they asked for it.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!getenv("SDL_VIDEODRIVER") && driver &&
+    if (!chosen && driver &&
         (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
         fprintf(stderr, "%s: cannot open a display: no X11 or Wayland display is available\n",
                 kProgram);
@@ -547,7 +562,35 @@ int WINAPI ShowCursor(BOOL show) {
     return g_cursorCount;
 }
 
+namespace {
+
+// A box that could not be shown goes to stderr instead, on one line, with
+// the reason. Returns 0, as the system does for a box it could not show.
+int BoxOnStderr(const char* caption, const char* text, const char* reason) {
+    std::string line = std::string(caption) + ": " + text;
+    while (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    fprintf(stderr, "%s: %s (message box not shown: %s)\n", kProgram, line.c_str(), reason);
+    return 0;
+}
+
+bool DriverIs(const char* name) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && strcmp(driver, name) == 0;
+}
+
+} // namespace
+
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    caption = caption ? caption : "";
+    text = text ? text : "";
+    // Without a display SDL would still try other ways (zenity), whose
+    // failure it can mistake for an answer.
+    if (!VideoReady()) {
+        return BoxOnStderr(caption, text, "no display");
+    }
     const bool yesNo = (type & 0xF) == MB_YESNO;
     SDL_MessageBoxButtonData buttons[2];
     int count;
@@ -564,14 +607,19 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     SDL_MessageBoxData box = {};
     box.flags = IconFlags(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.window = IsWindow(owner) ? owner->window : nullptr;
-    box.title = caption ? caption : "";
-    box.message = text ? text : "";
+    box.title = caption;
+    box.message = text;
     box.numbuttons = count;
     box.buttons = buttons;
     int id = -1;
-    if (SDL_ShowMessageBox(&box, &id) != 0) {
-        fprintf(stderr, "%s: %s\n", box.title, box.message);
-        return 0;
+    const int shown = SDL_ShowMessageBox(&box, &id);
+    if (shown != 0) {
+        const std::string reason =
+            std::string(SDL_GetError()) +
+            (DriverIs("wayland")
+                 ? "; under Wayland boxes need zenity"
+                 : "; boxes need the X server's core fonts (xfonts-base), or zenity");
+        return BoxOnStderr(caption, text, reason.c_str());
     }
     // Closed by the window manager: as if the safe button was chosen.
     if (id < 0) {

@@ -1,17 +1,24 @@
-# make run   - install what is missing, build, and run the demo
-# make test  - install what is missing, build, and run every test: the plain
-#              build, the same suite under ASan/UBSan/LSan, a minute of fuzzing,
-#              and the Windows build under Wine
-# make bench - the frame-cost benchmark
+# make run          - install what is missing, build, and run the demo
+# make test         - install what is missing, build, and run every test: the
+#                     plain build, the same suite under ASan/UBSan/LSan, a
+#                     minute of fuzzing, the Windows build under Wine and the
+#                     browser build in headless Chromium
+# make test-fresh   - the README's commands in clean Debian roots, and the
+#                     .deb installed alone (CI runs it after make test)
+# make package      - particle-fountain_<version>_amd64.deb, checked by lintian
+# make web          - the browser build in build-web/; make web-run serves it
+# make bench        - the frame-cost benchmark
+# make test-stress  - the Xvfb tests 20 times over under stress-ng
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-plain test-sanitize test-stress fuzz windows test-windows bench clean
+.PHONY: all deps build run test test-plain test-sanitize test-stress test-fresh fuzz \
+	windows test-windows web web-run test-web package bench clean
 
 all: build
 
 deps:
-	scripts/install-deps
+	scripts/install-deps base
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -32,6 +39,7 @@ test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
+	scripts/install-deps sanitize
 	cmake -S . -B $(BUILD)-sanitize -DFOUNTAIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
@@ -45,6 +53,7 @@ test-stress: build
 
 # The bitmap decoder under libFuzzer, from a corpus of valid files.
 fuzz: deps
+	scripts/install-deps sanitize
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DFOUNTAIN_FUZZ=ON -DFOUNTAIN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target dib_fuzzer dib_corpus
@@ -62,7 +71,8 @@ bench: build
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(BUILD)-windows/wineprefix WINEDEBUG=-all \
 	WINEDLLOVERRIDES=mscoree,mshtml=
 
-windows: deps
+windows:
+	scripts/install-deps base windows
 	cmake -S . -B $(BUILD)-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)-windows -j $(JOBS)
@@ -74,5 +84,21 @@ test-windows: windows build
 		tests/with-xvfb 1024x768x24 $(BUILD)/tests/e2e_tests --gtest_filter='Wine.*'
 	$(WINE_ENV) wineserver -k || true
 
+# The Debian package, built with the distribution's hardening flags.
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package:
+	scripts/install-deps base fresh
+	cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DFOUNTAIN_BUILD_TESTS=OFF \
+		-DCMAKE_INSTALL_PREFIX=/usr \
+		-DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CXXFLAGS) $$($(PACKAGE_FLAGS) CPPFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)"
+	cmake --build $(BUILD)-package -j $(JOBS)
+	rm -f $(BUILD)-package/*.deb
+	cd $(BUILD)-package && cpack -G DEB
+	lintian --fail-on error --info $(BUILD)-package/*.deb
+
+test-fresh: package build
+	scripts/test-fresh $(BUILD)-package/particle-fountain_*_amd64.deb $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-windows
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-windows $(BUILD)-package $(BUILD)-web

@@ -1,6 +1,7 @@
 // Renders the fountain without a display and writes chosen frames as PNG.
 //
 //   fountain-frames [options] FRAME...
+//     --size WxH          picture size (default 640x480)
 //     --out PREFIX        files are PREFIX<frame>.png (default "frame")
 //     --data DIR          directory holding Data/Particle.bmp (default ".")
 //     --hold KEY:FROM-TO  hold a key on frames FROM..TO; KEY is a virtual-key
@@ -30,8 +31,8 @@
 
 namespace {
 
-const int kWidth = 640;
-const int kHeight = 480;
+int kWidth = 640; // --size
+int kHeight = 480;
 
 struct Hold {
     int key, from, to;
@@ -83,7 +84,7 @@ bool WritePng(const std::string& path, const std::vector<unsigned char>& rgb) {
 
 int Usage(const char* program) {
     fprintf(stderr,
-            "usage: %s [--out PREFIX] [--data DIR] [--hold KEY:FROM-TO]... [--col N] "
+            "usage: %s [--size WxH] [--out PREFIX] [--data DIR] [--hold KEY:FROM-TO]... [--col N] "
             "[--zoom Z] [--slowdown S] [--xspeed X] [--yspeed Y] FRAME...\n",
             program);
     return 2;
@@ -98,7 +99,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--out" && hasValue) {
+        if (arg == "--size" && hasValue) {
+            if (sscanf(argv[++i], "%dx%d", &kWidth, &kHeight) != 2 || kWidth < 1 ||
+                kHeight < 1 || kWidth > 4096 || kHeight > 4096) {
+                return Usage(argv[0]);
+            }
+        } else if (arg == "--out" && hasValue) {
             prefix = argv[++i];
         } else if (arg == "--data" && hasValue) {
             data = argv[++i];

@@ -1,13 +1,44 @@
 // Saves the whole screen as a PNG and lists the windows on it, for the
 // report of a hung test:
 //   x11_shot OUT.png
+// or tells how much of a window glows, for scripts that check the picture:
+//   x11_shot --glow TITLE      prints "COUNT CENTRE-X CENTRE-Y"
 #include "x11_helpers.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+
+// Pixels whose brightest channel is above 100, and where they centre.
+int Glow(const char* title) {
+    Screenshot shot;
+    const unsigned long window = FindWindow(title, 1);
+    if (!window || !Grab(window, &shot)) {
+        fprintf(stderr, "x11_shot: no window titled '%s' on the screen\n", title);
+        return 1;
+    }
+    long count = 0;
+    double cx = 0, cy = 0;
+    for (int y = 0; y < shot.height; y++) {
+        for (int x = 0; x < shot.width; x++) {
+            const unsigned p = shot.at(x, y);
+            if (std::max({p >> 16, (p >> 8) & 0xff, p & 0xff}) > 100) {
+                count++;
+                cx += x;
+                cy += y;
+            }
+        }
+    }
+    printf("%ld %.0f %.0f\n", count, count ? cx / count : 0, count ? cy / count : 0);
+    return 0;
+}
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--glow") {
+        return Glow(argv[2]);
+    }
     if (argc != 2) {
         fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
         return 2;

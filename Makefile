@@ -13,7 +13,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run test test-plain test-sanitize test-stress test-fresh fuzz \
-	windows test-windows web web-run test-web package bench clean
+	windows test-windows web web-run test-web bench-web package bench clean
 
 all: build
 
@@ -33,7 +33,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-test: test-plain test-sanitize fuzz test-windows
+test: test-plain test-sanitize fuzz test-windows test-web
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -83,6 +83,31 @@ test-windows: windows build
 	$(WINE_ENV) FOUNTAIN_COMMAND="wine $(CURDIR)/$(BUILD)-windows/particle-fountain.exe" \
 		tests/with-xvfb 1024x768x24 $(BUILD)/tests/e2e_tests --gtest_filter='Wine.*'
 	$(WINE_ENV) wineserver -k || true
+
+# The browser build: a static folder (index.html, the .js, the .wasm and the
+# packed Data/Particle.bmp) that any web server can serve. Emscripten's
+# optimiser needs Debian's Node.js modules where node is not Debian's own.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_PORT ?= 8080
+web:
+	scripts/install-deps web
+	$(WEB_ENV) emcmake cmake -S . -B $(BUILD)-web -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build $(BUILD)-web -j $(JOBS)
+
+web-run: web
+	node tests/web/serve.js $(BUILD)-web $(WEB_PORT)
+
+# In Debian's headless Chromium, driven by puppeteer-core (pinned in
+# tests/web/package-lock.json).
+tests/web/node_modules: tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund
+	touch $@
+
+test-web: web tests/web/node_modules
+	cd tests/web && WEB_BUILD=$(BUILD)-web node --test --test-concurrency=1
+
+bench-web: web tests/web/node_modules
+	node tests/web/bench.js $(BUILD)-web
 
 # The Debian package, built with the distribution's hardening flags.
 PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get

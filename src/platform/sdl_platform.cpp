@@ -18,6 +18,7 @@
 #include "platform/sdl_platform.h"
 
 #include "platform/keymap.h"
+#include "platform/window_classes.h"
 #include "platform/win32.h"
 
 #include <SDL.h>
@@ -27,7 +28,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -73,7 +73,6 @@ namespace {
 
 const char* const kProgram = "particle-fountain";
 
-std::map<std::string, WNDCLASSA> g_classes;
 std::vector<HWND> g_windows;
 std::vector<HGLRC> g_contexts;
 std::deque<MSG> g_queue;
@@ -83,7 +82,6 @@ int g_videoState = 0; // 0 not tried, 1 running, -1 unavailable
 bool g_modeInForce = false;
 SDL_DisplayMode g_mode;
 
-int g_moduleTag, g_iconTag, g_cursorTag;
 
 bool VideoReady() {
     if (g_videoState != 0) {
@@ -149,21 +147,6 @@ HWND WindowFromId(Uint32 id) {
     return nullptr;
 }
 
-// The frame Windows would draw around the client area: a border on every
-// side of a sizeable or captioned window, a caption bar above. The values
-// are nominal; what counts is that AdjustWindowRectEx and CreateWindowExA
-// agree, so the client area comes out exactly as asked.
-RECT FrameFor(DWORD style) {
-    RECT f = {0, 0, 0, 0};
-    if (style & (WS_CAPTION | WS_THICKFRAME)) {
-        f.left = f.right = f.bottom = 4;
-        f.top = 4;
-    }
-    if ((style & WS_CAPTION) == WS_CAPTION) {
-        f.top += 23;
-    }
-    return f;
-}
 
 void SetGlAttributes(const PixelFormat& f) {
     const int channel = f.colorBits >= 24 ? 8 : 5;
@@ -180,13 +163,6 @@ void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     g_queue.push_back(MSG{w, message, wParam, lParam});
 }
 
-WPARAM MakeWParam(unsigned low, unsigned high) {
-    return (WPARAM)((low & 0xffff) | ((high & 0xffff) << 16));
-}
-
-LPARAM MakeLParam(unsigned low, unsigned high) {
-    return (LPARAM)(uint32_t)((low & 0xffff) | ((high & 0xffff) << 16));
-}
 
 bool Minimized(HWND w) {
     return (SDL_GetWindowFlags(w->window) & SDL_WINDOW_MINIMIZED) != 0;
@@ -271,39 +247,13 @@ SDL_MessageBoxFlags IconFlags(UINT type) {
 
 } // namespace
 
-HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
-    return name ? nullptr : (HMODULE)&g_moduleTag;
-}
-
-HICON WINAPI LoadIconA(HINSTANCE, LPCSTR) {
-    return (HICON)&g_iconTag;
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR) {
-    return (HCURSOR)&g_cursorTag;
-}
-
-ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || g_classes.count(wc->lpszClassName)) {
-        return 0;
-    }
-    WNDCLASSA copy = *wc;
-    auto it = g_classes.emplace(wc->lpszClassName, copy).first;
-    it->second.lpszClassName = it->first.c_str();
-    return 1; // any non-zero atom; the program only tests it
-}
-
-BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
-    if (!className || !g_classes.count(className)) {
-        return FALSE;
-    }
+bool WindowClassInUse(const char* name) {
     for (HWND w : g_windows) {
-        if (w->className == className) {
-            return FALSE;
+        if (w->className == name) {
+            return true;
         }
     }
-    g_classes.erase(className);
-    return TRUE;
+    return false;
 }
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
@@ -345,25 +295,13 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     return DISP_CHANGE_SUCCESSFUL;
 }
 
-BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
-    if (!rect) {
-        return FALSE;
-    }
-    const RECT f = FrameFor(style);
-    rect->left -= f.left;
-    rect->top -= f.top;
-    rect->right += f.right;
-    rect->bottom += f.bottom;
-    return TRUE;
-}
-
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                             int width, int height, HWND, HMENU, HINSTANCE, void*) {
-    auto cls = className ? g_classes.find(className) : g_classes.end();
-    if (cls == g_classes.end() || !VideoReady()) {
+    const WNDCLASSA* cls = FindWindowClass(className);
+    if (!cls || !VideoReady()) {
         return nullptr;
     }
-    const RECT f = FrameFor(style);
+    const RECT f = NominalFrame(style);
     const int clientWidth = std::max(1, width - (int)(f.left + f.right));
     const int clientHeight = std::max(1, height - (int)(f.top + f.bottom));
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
@@ -384,7 +322,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, 
         SDL_SetWindowDisplayMode(sw, &g_mode);
         SDL_SetWindowFullscreen(sw, SDL_WINDOW_FULLSCREEN);
     }
-    HWND w = new HWND__{sw, cls->second.lpfnWndProc, cls->first, HDC__{nullptr}, kDefaultFormat, 0};
+    HWND w = new HWND__{sw, cls->lpfnWndProc, cls->lpszClassName, HDC__{nullptr}, kDefaultFormat, 0};
     w->dc.owner = w;
     g_windows.push_back(w);
     w->proc(w, WM_SIZE, SIZE_RESTORED, MakeLParam(clientWidth, clientHeight));

@@ -1,0 +1,126 @@
+// Frame cost in the browser, on the page's WebGL, set against what the
+// browser needs to draw the same picture:
+//   Frame   DrawGLScene: the rules, and the strips gathered by the web
+//           layer and drawn as triangle arrays (web_gl.h)
+//   Floor   the same squares, texture, colours and blending from one
+//           prepared array in one draw call
+// Each is made to finish (a one-pixel read) before the clock stops. They
+// run in interleaved stretches, Frame, Floor, Frame, Floor, ..., from the
+// same pool (the fountain 600 frames after the start), and the ratio is
+// the median of the pairs' ratios. "Own code" is the frame less the time
+// in the GL emulation's draws and the finishing read: the rules and the
+// gathering, the share of the frame this program itself spends.
+#include "fountain/fountain.h"
+#include "platform/gl.h"
+#include "platform/win32.h"
+#include "shell/shell.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Vertex {
+    GLfloat x, y, z, s, t, r, g, b, a;
+};
+
+Particle g_pool[PARTICLE_COUNT];
+
+double Now() {
+    return emscripten_get_now() / 1000;
+}
+
+// Waits for the GL work so far to be done.
+double Finish() {
+    const double start = Now();
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return Now() - start;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// clang-format off
+EM_JS(void, Report, (double frame, double floor, double ratio, double low, double high,
+                     double own, int pairs, int frames, const char* renderer), {
+    var r = {frameMs: frame * 1000, floorMs: floor * 1000, ratio: ratio, ratioLow: low,
+             ratioHigh: high, ownMs: own * 1000, ownShare: own / frame, pairs: pairs,
+             framesPerStretch: frames, renderer: UTF8ToString(renderer)};
+    console.log('benchmark ' + JSON.stringify(r));
+    window.benchResult = r;
+});
+// clang-format on
+
+} // namespace
+
+int main() {
+    if (!CreateGLWindow("Frame benchmark", 640, 480, 16, false)) {
+        return 1;
+    }
+    for (int i = 0; i < 600; i++) {
+        DrawGLScene();
+        SwapBuffers(hDC);
+    }
+    memcpy(g_pool, particle, sizeof g_pool);
+
+    std::vector<Vertex> floor;
+    for (const Particle& p : g_pool) {
+        const float x = p.xpos, y = p.ypos, z = p.zpos + zoom;
+        const Vertex v[4] = {{x + 0.5f, y + 0.5f, z, 1, 1, p.red, p.green, p.blue, p.life},
+                             {x - 0.5f, y + 0.5f, z, 0, 1, p.red, p.green, p.blue, p.life},
+                             {x + 0.5f, y - 0.5f, z, 1, 0, p.red, p.green, p.blue, p.life},
+                             {x - 0.5f, y - 0.5f, z, 0, 0, p.red, p.green, p.blue, p.life}};
+        floor.insert(floor.end(), {v[0], v[1], v[2], v[2], v[1], v[3]});
+    }
+
+    const int pairs = 15, stretch = 10;
+    std::vector<double> ratios, frames, floors, own;
+    for (int pair = 0; pair < pairs; pair++) {
+        double frameTime = 0, floorTime = 0;
+        for (int k = 0; k < stretch; k++) {
+            memcpy(particle, g_pool, sizeof g_pool);
+            const double drawBefore = WebGLDrawSeconds();
+            const double start = Now();
+            DrawGLScene();
+            WebGLFlush();
+            const double finish = Finish();
+            const double total = Now() - start;
+            frameTime += total;
+            own.push_back(total - finish - (WebGLDrawSeconds() - drawBefore));
+            SwapBuffers(hDC); // shows it and lets the page breathe, off the clock
+        }
+        for (int k = 0; k < stretch; k++) {
+            const double start = Now();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glLoadIdentity();
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glEnableClientState(GL_COLOR_ARRAY);
+            glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &floor[0].x);
+            glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &floor[0].s);
+            glColorPointer(4, GL_FLOAT, sizeof(Vertex), &floor[0].r);
+            glDrawArrays(GL_TRIANGLES, 0, (GLsizei)floor.size());
+            glDisableClientState(GL_VERTEX_ARRAY);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glDisableClientState(GL_COLOR_ARRAY);
+            Finish();
+            floorTime += Now() - start;
+            SwapBuffers(hDC);
+        }
+        frames.push_back(frameTime / stretch);
+        floors.push_back(floorTime / stretch);
+        ratios.push_back(frameTime / floorTime);
+    }
+    const auto range = std::minmax_element(ratios.begin(), ratios.end());
+    Report(Median(frames), Median(floors), Median(ratios), *range.first, *range.second, Median(own),
+           pairs, stretch, (const char*)glGetString(GL_RENDERER));
+    KillGLWindow();
+    return 0;
+}

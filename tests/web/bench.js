@@ -1,0 +1,35 @@
+// The browser benchmark (bench/web_bench.cpp) in headless Chromium:
+//   node bench.js BUILD-WEB-DIR
+// prints the frame, the floor, their ratio and the share of the program's
+// own code, and the renderer they were measured on.
+'use strict';
+const path = require('path');
+const b = require('./browser');
+
+(async () => {
+  const dir = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
+  const browser = await b.launch();
+  try {
+    const page = await b.open(browser, dir, 'bench.html');
+    page.on('pageerror', (e) => { console.error('page error: ' + e.stack); process.exit(1); });
+    await page.waitForFunction(() => window.benchResult, { timeout: 600000, polling: 500 });
+    const r = await page.evaluate(() => window.benchResult);
+    const version = await browser.version();
+    const gpu = await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl');
+      const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+      return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'unknown';
+    });
+    r.renderer = gpu;
+    console.log(`browser benchmark, ${version}, renderer ${r.renderer}`);
+    console.log(`  frame ${r.frameMs.toFixed(1)} ms (${(1000 / r.frameMs).toFixed(1)} frames per second), ` +
+                `floor ${r.floorMs.toFixed(1)} ms (${(1000 / r.floorMs).toFixed(1)} frames per second)`);
+    console.log(`  frame / floor ${r.ratio.toFixed(2)}: median of ${r.pairs} interleaved pairs of ` +
+                `${r.framesPerStretch} frames, spread ${r.ratioLow.toFixed(2)}-${r.ratioHigh.toFixed(2)} (target 1.15)`);
+    console.log(`  own code (rules and gathering) ${r.ownMs.toFixed(2)} ms, ` +
+                `${(100 * r.ownShare).toFixed(1)} % of the frame`);
+    await b.close(page);
+  } finally {
+    await browser.close();
+  }
+})().catch((e) => { console.error(e); process.exit(1); });

@@ -1,0 +1,125 @@
+// Headless Chromium (Debian's) on a page of the browser build, for the
+// tests and the benchmark.
+'use strict';
+const puppeteer = require('puppeteer-core');
+const { serve } = require('./serve');
+
+const WM_KEYDOWN = 0x100;
+const WM_KEYUP = 0x101;
+const WM_CHAR = 0x102;
+const WM_CLOSE = 0x10;
+
+async function launch(extraArgs = []) {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    protocolTimeout: 600000,
+    args: [
+      '--no-sandbox', // as root in CI
+      '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--disable-quic',
+      '--disable-background-timer-throttling',
+      '--disable-renderer-backgrounding',
+      '--window-size=800,800',
+      ...extraArgs,
+    ],
+  });
+}
+
+// A page of the build in DIR, served on 127.0.0.1; console lines collected.
+async function open(browser, dir, query = '') {
+  const server = await serve(dir);
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 800 });
+  page.consoleLines = [];
+  page.on('console', (m) => page.consoleLines.push(m.text()));
+  page.on('pageerror', (e) => page.consoleLines.push('page error: ' + e.stack));
+  await page.goto(`http://127.0.0.1:${server.address().port}/${query}`);
+  page.server = server;
+  return page;
+}
+
+async function close(page) {
+  await page.close();
+  page.server.close();
+}
+
+// The message box up now, or null: { caption, text, buttons }.
+async function box(page) {
+  return page.evaluate(() => {
+    const b = document.querySelector('.box');
+    if (!b) return null;
+    return {
+      caption: b.querySelector('.caption').textContent,
+      text: b.querySelector('.text').textContent,
+      buttons: [...b.querySelectorAll('button')].map((x) => x.textContent),
+    };
+  });
+}
+
+async function waitForBox(page, caption, timeout = 60000) {
+  await page.waitForFunction(
+    (c) => { const b = document.querySelector('.box .caption'); return b && b.textContent === c; },
+    { timeout, polling: 100 }, caption);
+  return box(page);
+}
+
+// Glowing pixels of the canvas, from a real screenshot of the page:
+// count, centre and highest row of those whose brightest channel is over 100.
+async function glow(page) {
+  const canvas = await page.$('#canvas');
+  if (!canvas) return { count: 0 };
+  const rect = await canvas.boundingBox();
+  const png = await page.screenshot({ encoding: 'base64', clip: rect });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    let count = 0, cx = 0, cy = 0, top = c.height;
+    for (let y = 0; y < c.height; y++) {
+      for (let x = 0; x < c.width; x++) {
+        const i = (y * c.width + x) * 4;
+        if (Math.max(px[i], px[i + 1], px[i + 2]) > 100) {
+          count++; cx += x; cy += y; top = Math.min(top, y);
+        }
+      }
+    }
+    return { count, cx: count ? cx / count : 0, cy: count ? cy / count : 0, top,
+             width: c.width, height: c.height };
+  }, png);
+}
+
+// Measures until good(g) holds or the time is up; returns the last.
+async function waitForGlow(page, seconds, good) {
+  const end = Date.now() + seconds * 1000;
+  let g;
+  do {
+    g = await glow(page);
+    if (good(g)) break;
+    await new Promise((r) => setTimeout(r, 250));
+  } while (Date.now() < end);
+  return g;
+}
+
+async function endedStatus(page, timeout = 30000) {
+  await page.waitForFunction(() => window.fountainStatus !== undefined, { timeout, polling: 100 });
+  return page.evaluate(() => ({
+    status: window.fountainStatus,
+    text: document.getElementById('ended-text').textContent,
+    shown: !document.getElementById('ended').hidden,
+  }));
+}
+
+module.exports = { launch, open, close, box, waitForBox, glow, waitForGlow, endedStatus,
+                   WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_CLOSE };

@@ -1,0 +1,183 @@
+// The browser build in Debian's headless Chromium (SwiftShader's WebGL),
+// served on 127.0.0.1: answered, steered, rebuilt and ended as a person
+// would, judged from screenshots and from the messages the page's window
+// layer posts.
+//   WEB_BUILD=build-web node --test
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('path');
+const b = require('./browser');
+
+const dir = path.resolve(__dirname, '../..', process.env.WEB_BUILD || 'build-web');
+const kFirstTitle = 'The Karvanda 2007 - YEAH - Vessmar demo ?';
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let browser;
+test.before(async () => { browser = await b.launch(); });
+test.after(async () => { await browser.close(); });
+
+// Holds a key until done() holds or the time is up, as a person holds one.
+async function holdUntil(page, key, seconds, done) {
+  await page.keyboard.down(key);
+  const end = Date.now() + seconds * 1000;
+  let ok = false;
+  while (!(ok = await done()) && Date.now() < end) await sleep(100);
+  await page.keyboard.up(key);
+  return ok;
+}
+
+// A fountain: centred, springing from just above the middle of the canvas
+// and falling below it. It forms once the particles of the start have
+// been thrown out again, some 500 frames in.
+const isFountain = (g) => g.count > 2000 && Math.abs(g.cx - 320) < 30 && g.top > 150 && g.cy > 240;
+
+test('windowed: a centred fountain, steered, rebuilt by F1, ended by Escape', async () => {
+  const page = await b.open(browser, dir);
+  try {
+    const question = await b.waitForBox(page, 'Start FullScreen?');
+    assert.deepStrictEqual(question.buttons, ['Yes', 'No']);
+    assert.match(question.text, /Would You Like To Run In Fullscreen Mode\?/);
+    await page.click('.box button[data-id="7"]'); // No
+    await page.waitForSelector('#canvas');
+    assert.strictEqual(await page.title(), kFirstTitle);
+    const size = await page.$eval('#canvas', (c) => [c.width, c.height]);
+    assert.deepStrictEqual(size, [640, 480]);
+
+    const fountain = await b.waitForGlow(page, 180, isFountain);
+    assert.ok(isFountain(fountain), JSON.stringify(fountain));
+
+    // Keypad 6 pushes gravity to the right: the fountain leans over.
+    await page.keyboard.down('Numpad6');
+    const leaning = await b.waitForGlow(page, 90, (g) => g.cx > fountain.cx + 40);
+    await page.keyboard.up('Numpad6');
+    assert.ok(leaning.cx > fountain.cx + 40, JSON.stringify(leaning));
+
+    // F1 tears the window and its context down and builds them again in
+    // the other mode, under the other title, with a new canvas.
+    const before = await page.$('#canvas');
+    assert.ok(await holdUntil(page, 'F1', 60,
+      async () => (await page.title()) === 'Vessmar demo'));
+    assert.ok(await page.evaluate((old) => !old.isConnected, before), 'the old canvas is gone');
+    const again = await b.waitForGlow(page, 120, (g) => g.count > 2000);
+    assert.ok(again.count > 2000, JSON.stringify(again));
+
+    await page.keyboard.down('Escape');
+    const ended = await b.endedStatus(page, 60000);
+    await page.keyboard.up('Escape');
+    assert.strictEqual(ended.status, 27);
+    assert.ok(ended.shown);
+    assert.strictEqual(ended.text, 'The program ended with status 27.');
+    assert.ok(await page.$('#again'), 'offers to start again');
+    assert.deepStrictEqual(page.consoleLines.filter((l) => /error/i.test(l)), []);
+  } finally {
+    await b.close(page);
+  }
+});
+
+test('full screen: Return answers Yes, the canvas asks for full screen', async () => {
+  const page = await b.open(browser, dir);
+  try {
+    await b.waitForBox(page, 'Start FullScreen?');
+    await page.keyboard.press('Enter'); // the default button: Yes
+    await page.waitForSelector('#canvas');
+    assert.strictEqual(await page.title(), kFirstTitle);
+    // Granted on the answer (a user gesture), or asked for on the next key.
+    await page.waitForFunction(() => document.fullscreenElement === document.getElementById('canvas') ||
+      /Press any key to go full screen/.test(document.getElementById('notice').textContent),
+      { timeout: 10000 });
+    assert.strictEqual(await page.$eval('#canvas', (c) => c.style.cursor), 'none');
+    const g = await b.waitForGlow(page, 60, (x) => x.count > 100);
+    assert.ok(g.count > 100, JSON.stringify(g));
+    await page.keyboard.down('Escape');
+    const ended = await b.endedStatus(page, 60000);
+    await page.keyboard.up('Escape');
+    assert.strictEqual(ended.status, 27);
+    assert.strictEqual(await page.evaluate(() => document.fullscreenElement), null);
+  } finally {
+    await b.close(page);
+  }
+});
+
+test('keys arrive as the virtual-key codes and characters of the desktop', async () => {
+  const page = await b.open(browser, dir);
+  try {
+    await b.waitForBox(page, 'Start FullScreen?');
+    await page.keyboard.press('n');
+    await page.waitForSelector('#canvas');
+    await sleep(500);
+    const cdp = await page.createCDPSession();
+    // [what, CDP key event, virtual-key code, character or 0]
+    const cases = [
+      ['keypad 8 with NumLock on', { key: '8', code: 'Numpad8', windowsVirtualKeyCode: 104, location: 3 }, 0x68, 0x38],
+      ['keypad 8 with NumLock off', { key: 'ArrowUp', code: 'Numpad8', windowsVirtualKeyCode: 38, location: 3 }, 0x68, 0],
+      ['keypad 2 with NumLock off', { key: 'ArrowDown', code: 'Numpad2', windowsVirtualKeyCode: 40, location: 3 }, 0x62, 0],
+      ['keypad 4', { key: '4', code: 'Numpad4', windowsVirtualKeyCode: 100, location: 3 }, 0x64, 0x34],
+      ['keypad 6 with NumLock off', { key: 'ArrowRight', code: 'Numpad6', windowsVirtualKeyCode: 39, location: 3 }, 0x66, 0],
+      ['keypad +', { key: '+', code: 'NumpadAdd', windowsVirtualKeyCode: 107, location: 3 }, 0x6B, 0x2B],
+      ['keypad -', { key: '-', code: 'NumpadSubtract', windowsVirtualKeyCode: 109, location: 3 }, 0x6D, 0x2D],
+      ['Page Up', { key: 'PageUp', code: 'PageUp', windowsVirtualKeyCode: 33 }, 0x21, 0],
+      ['Page Down', { key: 'PageDown', code: 'PageDown', windowsVirtualKeyCode: 34 }, 0x22, 0],
+      ['Return', { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 }, 0x0D, 13],
+      ['keypad Enter', { key: 'Enter', code: 'NumpadEnter', windowsVirtualKeyCode: 13, location: 3 }, 0x0D, 13],
+      ['Space', { key: ' ', code: 'Space', windowsVirtualKeyCode: 32 }, 0x20, 0x20],
+      ['Up', { key: 'ArrowUp', code: 'ArrowUp', windowsVirtualKeyCode: 38 }, 0x26, 0],
+      ['Down', { key: 'ArrowDown', code: 'ArrowDown', windowsVirtualKeyCode: 40 }, 0x28, 0],
+      ['Left', { key: 'ArrowLeft', code: 'ArrowLeft', windowsVirtualKeyCode: 37 }, 0x25, 0],
+      ['Right', { key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39 }, 0x27, 0],
+      ['Tab', { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 }, 0x09, 9],
+      ['letter a', { key: 'a', code: 'KeyA', windowsVirtualKeyCode: 65 }, 0x41, 0x61],
+    ];
+    for (const [name, event, vk, ch] of cases) {
+      await page.evaluate(() => { window.fountainMessages = []; });
+      await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+      await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+      // The program takes its messages between frames.
+      await page.waitForFunction(() => window.fountainMessages.some((m) => m[0] === 0x101),
+        { timeout: 10000 });
+      const got = await page.evaluate(() => window.fountainMessages);
+      const expected = [[b.WM_KEYDOWN, vk], ...(ch ? [[b.WM_CHAR, ch]] : []), [b.WM_KEYUP, vk]];
+      assert.deepStrictEqual(got, expected, name);
+    }
+  } finally {
+    await b.close(page);
+  }
+});
+
+test('the start question answers to Escape, Y and N as well', async () => {
+  for (const [key, fullscreen] of [['Escape', false], ['y', true], ['N', false]]) {
+    const page = await b.open(browser, dir);
+    try {
+      await b.waitForBox(page, 'Start FullScreen?');
+      await page.keyboard.press(key);
+      await page.waitForSelector('#canvas');
+      assert.strictEqual(await page.title(), kFirstTitle, key);
+      await sleep(500);
+      const asked = await page.evaluate(() => !!document.fullscreenElement ||
+        /full screen/.test(document.getElementById('notice').textContent));
+      assert.strictEqual(asked, fullscreen, key);
+      assert.strictEqual(await b.box(page), null, key);
+    } finally {
+      await b.close(page);
+    }
+  }
+});
+
+test('a page without WebGL says so, and the program ends after its message', async () => {
+  const nogl = await b.launch(['--disable-webgl', '--disable-3d-apis']);
+  try {
+    const page = await b.open(nogl, dir);
+    await page.waitForSelector('#nowebgl:not([hidden])', { timeout: 10000 });
+    assert.match(await page.$eval('#nowebgl', (e) => e.textContent), /no WebGL/);
+    await b.waitForBox(page, 'Start FullScreen?');
+    await page.keyboard.press('n');
+    const error = await b.waitForBox(page, 'ERROR');
+    assert.strictEqual(error.text, "Can't Create A GL Rendering Context.");
+    await page.keyboard.press('Enter');
+    const ended = await b.endedStatus(page);
+    assert.strictEqual(ended.status, 0);
+    await b.close(page);
+  } finally {
+    await nogl.close();
+  }
+});

@@ -104,7 +104,7 @@ tests/web/node_modules: tests/web/package-lock.json
 	touch $@
 
 test-web: web tests/web/node_modules
-	cd tests/web && WEB_BUILD=$(BUILD)-web node --test --test-concurrency=1
+	cd $(BUILD)-web && ctest --output-on-failure
 
 bench-web: web tests/web/node_modules
 	node tests/web/bench.js $(BUILD)-web

@@ -2,7 +2,7 @@
 // served on 127.0.0.1: answered, steered, rebuilt and ended as a person
 // would, judged from screenshots and from the messages the page's window
 // layer posts.
-//   WEB_BUILD=build-web node --test
+//   WEB_BUILD=build-web node --test     (or ctest in the web build)
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');

@@ -119,10 +119,8 @@ struct FloorArrays {
     FloorArrays() {
         for (const Particle& p : particle) {
             const float x = p.xpos, y = p.ypos, z = p.zpos + zoom;
-            const float corners[4][4] = {{1, 1, 0.5f, 0.5f},
-                                         {0, 1, -0.5f, 0.5f},
-                                         {0, 0, -0.5f, -0.5f},
-                                         {1, 0, 0.5f, -0.5f}};
+            const float corners[4][4] = {
+                {1, 1, 0.5f, 0.5f}, {0, 1, -0.5f, 0.5f}, {0, 0, -0.5f, -0.5f}, {1, 0, 0.5f, -0.5f}};
             for (const auto& c : corners) {
                 st.insert(st.end(), {c[0], c[1]});
                 xyz.insert(xyz.end(), {x + c[2], y + c[3], z});
@@ -355,8 +353,7 @@ int main(int argc, char** argv) {
             const PairedRatio r = MeasurePairs(width, height, pairs, 20);
             printf("  frame / floor at %dx%d: %.2f, median of %d interleaved pairs of 20 frames "
                    "(target 1.2); spread %.2f-%.2f, middle half %.2f-%.2f\n",
-                   width, height, r.median, r.pairs, r.low, r.high, r.lowQuartile,
-                   r.highQuartile);
+                   width, height, r.median, r.pairs, r.low, r.high, r.lowQuartile, r.highQuartile);
             printf("  heap allocations per frame at %dx%d: %.2f (whole process, GL driver "
                    "included)\n",
                    width, height, summary.allocs.at(frame));

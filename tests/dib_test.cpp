@@ -181,9 +181,17 @@ TEST(DibDecode, Os2PaletteIsWhatFitsBeforeThePixels) {
         std::vector<uint32_t> expected;
     };
     const Case cases[] = {
-        {"8 bits, 3 entries", 8, 3, 0, {2, 0, 1, 3, 255},
+        {"8 bits, 3 entries",
+         8,
+         3,
+         0,
+         {2, 0, 1, 3, 255},
          {PaletteColor(2), PaletteColor(0), PaletteColor(1), 0, 0}},
-        {"4 bits, 2 entries and a partial one", 4, 2, 2, {1, 0, 2},
+        {"4 bits, 2 entries and a partial one",
+         4,
+         2,
+         2,
+         {1, 0, 2},
          {PaletteColor(1), PaletteColor(0), 0}},
         {"1 bit, no room at all", 1, 0, 0, {1, 0}, {0, 0}},
     };

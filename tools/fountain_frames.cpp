@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--size" && hasValue) {
-            if (sscanf(argv[++i], "%dx%d", &kWidth, &kHeight) != 2 || kWidth < 1 ||
-                kHeight < 1 || kWidth > 4096 || kHeight > 4096) {
+            if (sscanf(argv[++i], "%dx%d", &kWidth, &kHeight) != 2 || kWidth < 1 || kHeight < 1 ||
+                kWidth > 4096 || kHeight > 4096) {
                 return Usage(argv[0]);
             }
         } else if (arg == "--out" && hasValue) {

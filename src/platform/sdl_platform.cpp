@@ -82,7 +82,6 @@ int g_videoState = 0; // 0 not tried, 1 running, -1 unavailable
 bool g_modeInForce = false;
 SDL_DisplayMode g_mode;
 
-
 bool VideoReady() {
     if (g_videoState != 0) {
         return g_videoState > 0;
@@ -112,8 +111,7 @@ bool VideoReady() {
     // With no display SDL quietly falls back to drivers that show nothing;
     // running invisibly is not what anyone wants unless they asked for it.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!chosen && driver &&
-        (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+    if (!chosen && driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
         fprintf(stderr, "%s: cannot open a display: no X11 or Wayland display is available\n",
                 kProgram);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -147,7 +145,6 @@ HWND WindowFromId(Uint32 id) {
     return nullptr;
 }
 
-
 void SetGlAttributes(const PixelFormat& f) {
     const int channel = f.colorBits >= 24 ? 8 : 5;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
@@ -162,7 +159,6 @@ void SetGlAttributes(const PixelFormat& f) {
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     g_queue.push_back(MSG{w, message, wParam, lParam});
 }
-
 
 bool Minimized(HWND w) {
     return (SDL_GetWindowFlags(w->window) & SDL_WINDOW_MINIMIZED) != 0;
@@ -322,7 +318,8 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, 
         SDL_SetWindowDisplayMode(sw, &g_mode);
         SDL_SetWindowFullscreen(sw, SDL_WINDOW_FULLSCREEN);
     }
-    HWND w = new HWND__{sw, cls->lpfnWndProc, cls->lpszClassName, HDC__{nullptr}, kDefaultFormat, 0};
+    HWND w =
+        new HWND__{sw, cls->lpfnWndProc, cls->lpszClassName, HDC__{nullptr}, kDefaultFormat, 0};
     w->dc.owner = w;
     g_windows.push_back(w);
     w->proc(w, WM_SIZE, SIZE_RESTORED, MakeLParam(clientWidth, clientHeight));

@@ -96,15 +96,8 @@ void WebGLVertex3f(GLfloat x, GLfloat y, GLfloat z) {
         return;
     }
     if (g_mode) {
-        g_strip.push_back(Vertex{x,
-                                 y,
-                                 z,
-                                 g_texCoord[0],
-                                 g_texCoord[1],
-                                 g_color[0],
-                                 g_color[1],
-                                 g_color[2],
-                                 g_color[3]});
+        g_strip.push_back(Vertex{x, y, z, g_texCoord[0], g_texCoord[1], g_color[0], g_color[1],
+                                 g_color[2], g_color[3]});
     }
 }
 

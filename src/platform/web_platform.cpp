@@ -98,11 +98,9 @@ HWND WindowOfDC(HDC dc) {
     return nullptr;
 }
 
-
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     g_queue.push_back(MSG{w, message, wParam, lParam});
 }
-
 
 // The virtual-key code of a key event: the keypad by its code, so keypad
 // 8 is VK_NUMPAD8 with NumLock on or off; the rest by keyCode, which
@@ -116,8 +114,8 @@ UINT VirtualKeyOf(const EmscriptenKeyboardEvent& e) {
         static const struct {
             const char* name;
             UINT vk;
-        } keypad[] = {{"Add", VK_ADD},           {"Subtract", VK_SUBTRACT}, {"Multiply", VK_MULTIPLY},
-                      {"Divide", VK_DIVIDE},     {"Decimal", VK_DECIMAL},   {"Enter", VK_RETURN}};
+        } keypad[] = {{"Add", VK_ADD},       {"Subtract", VK_SUBTRACT}, {"Multiply", VK_MULTIPLY},
+                      {"Divide", VK_DIVIDE}, {"Decimal", VK_DECIMAL},   {"Enter", VK_RETURN}};
         for (const auto& k : keypad) {
             if (strcmp(rest, k.name) == 0) {
                 return k.vk;
@@ -282,7 +280,8 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
         WebGLFlush();
         return PageMakeCurrent(0);
     }
-    if (!WindowOfDC(dc) || std::find(g_contexts.begin(), g_contexts.end(), rc) == g_contexts.end()) {
+    if (!WindowOfDC(dc) ||
+        std::find(g_contexts.begin(), g_contexts.end(), rc) == g_contexts.end()) {
         return FALSE;
     }
     return PageMakeCurrent(rc->handle);

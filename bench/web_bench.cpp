@@ -23,10 +23,6 @@
 
 namespace {
 
-struct Vertex {
-    GLfloat x, y, z, s, t, r, g, b, a;
-};
-
 Particle g_pool[PARTICLE_COUNT];
 
 double Now() {
@@ -70,13 +66,13 @@ int main() {
     }
     memcpy(g_pool, particle, sizeof g_pool);
 
-    std::vector<Vertex> floor;
+    std::vector<WebGLVertex> floor;
     for (const Particle& p : g_pool) {
         const float x = p.xpos, y = p.ypos, z = p.zpos + zoom;
-        const Vertex v[4] = {{x + 0.5f, y + 0.5f, z, 1, 1, p.red, p.green, p.blue, p.life},
-                             {x - 0.5f, y + 0.5f, z, 0, 1, p.red, p.green, p.blue, p.life},
-                             {x + 0.5f, y - 0.5f, z, 1, 0, p.red, p.green, p.blue, p.life},
-                             {x - 0.5f, y - 0.5f, z, 0, 0, p.red, p.green, p.blue, p.life}};
+        const WebGLVertex v[4] = {{x + 0.5f, y + 0.5f, z, 1, 1, p.red, p.green, p.blue, p.life},
+                                  {x - 0.5f, y + 0.5f, z, 0, 1, p.red, p.green, p.blue, p.life},
+                                  {x + 0.5f, y - 0.5f, z, 1, 0, p.red, p.green, p.blue, p.life},
+                                  {x - 0.5f, y - 0.5f, z, 0, 0, p.red, p.green, p.blue, p.life}};
         floor.insert(floor.end(), {v[0], v[1], v[2], v[2], v[1], v[3]});
     }
 
@@ -100,16 +96,7 @@ int main() {
             const double start = Now();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glLoadIdentity();
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glEnableClientState(GL_COLOR_ARRAY);
-            glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &floor[0].x);
-            glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &floor[0].s);
-            glColorPointer(4, GL_FLOAT, sizeof(Vertex), &floor[0].r);
-            glDrawArrays(GL_TRIANGLES, 0, (GLsizei)floor.size());
-            glDisableClientState(GL_VERTEX_ARRAY);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            glDisableClientState(GL_COLOR_ARRAY);
+            WebGLDrawTriangles(floor.data(), floor.size());
             Finish();
             floorTime += Now() - start;
             SwapBuffers(hDC);

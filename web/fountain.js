@@ -71,12 +71,10 @@ var FountainPage = (function () {
     canvas: function () {
       return current;
     },
-    fullscreen: function (on) {
-      if (!on) {
-        fullscreenPending = false;
-        if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
-        say('');
-      }
+    leaveFullscreen: function () {
+      fullscreenPending = false;
+      if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+      say('');
     },
     cursor: function (visible) {
       cursorVisible = visible;

@@ -11,43 +11,41 @@
 
 namespace {
 
-struct Vertex {
-    GLfloat x, y, z;
-    GLfloat s, t;
-    GLfloat r, g, b, a;
-};
-
 // The GL emulation copies a draw's vertices through a buffer of its own
 // (8 MB, set at link time): draw the gathered triangles in batches well
 // inside it. A frame of 12000 strips is 72000 vertices, one batch.
 const size_t kBatchVertices = 96000;
 
-std::vector<Vertex> g_triangles; // waiting to be drawn
-std::vector<Vertex> g_strip;     // the strip being specified
-GLenum g_mode = 0;               // inside glBegin: its mode, else 0
-bool g_passThrough = false;      // a glBegin of another mode goes to GL as is
+std::vector<WebGLVertex> g_triangles; // waiting to be drawn
+std::vector<WebGLVertex> g_strip;     // the strip being specified
+GLenum g_mode = 0;                    // inside glBegin: its mode, else 0
+bool g_passThrough = false;           // a glBegin of another mode goes to GL as is
 GLfloat g_color[4] = {1, 1, 1, 1};
 GLfloat g_texCoord[2] = {0, 0};
 double g_drawSeconds = 0; // in the GL emulation's draw calls, for the benchmark
 
 } // namespace
 
+void WebGLDrawTriangles(const WebGLVertex* vertices, size_t count) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(WebGLVertex), &vertices[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(WebGLVertex), &vertices[0].s);
+    glColorPointer(4, GL_FLOAT, sizeof(WebGLVertex), &vertices[0].r);
+    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)count);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+}
+
 void WebGLFlush() {
     if (g_triangles.empty()) {
         return;
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &g_triangles[0].x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &g_triangles[0].s);
-    glColorPointer(4, GL_FLOAT, sizeof(Vertex), &g_triangles[0].r);
     const double start = emscripten_get_now();
-    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)g_triangles.size());
+    WebGLDrawTriangles(g_triangles.data(), g_triangles.size());
     g_drawSeconds += (emscripten_get_now() - start) / 1000;
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
     g_triangles.clear();
 }
 
@@ -96,8 +94,8 @@ void WebGLVertex3f(GLfloat x, GLfloat y, GLfloat z) {
         return;
     }
     if (g_mode) {
-        g_strip.push_back(Vertex{x, y, z, g_texCoord[0], g_texCoord[1], g_color[0], g_color[1],
-                                 g_color[2], g_color[3]});
+        g_strip.push_back(WebGLVertex{x, y, z, g_texCoord[0], g_texCoord[1], g_color[0], g_color[1],
+                                      g_color[2], g_color[3]});
     }
 }
 

@@ -10,6 +10,19 @@
 // alpha opaque, which is what the desktop GL stores for it.
 #pragma once
 
+#include <cstddef>
+
+// One vertex of the gathered triangles.
+struct WebGLVertex {
+    GLfloat x, y, z;
+    GLfloat s, t;
+    GLfloat r, g, b, a;
+};
+
+// Draws triangles from an array of vertices, texture coordinates and
+// colours in one call.
+void WebGLDrawTriangles(const WebGLVertex* vertices, size_t count);
+
 #ifndef WEB_GL_REAL
 
 void WebGLFlush();

@@ -36,7 +36,6 @@ struct HWND__ {
     std::string className;
     HDC__ dc;
     int pixelFormat;
-    bool popup;
 };
 
 struct HGLRC__ {
@@ -74,7 +73,7 @@ EM_JS(void, PageDeleteContext, (int handle), {
     if (GL.currentContext && GL.currentContext.handle == handle) GL.makeContextCurrent(0);
     GL.deleteContext(handle);
 });
-EM_JS(void, PageFullscreen, (int on), { FountainPage.fullscreen(!!on); });
+EM_JS(void, PageLeaveFullscreen, (), { FountainPage.leaveFullscreen(); });
 EM_JS(void, PageCursor, (int visible), { FountainPage.cursor(!!visible); });
 EM_JS(void, PageNote, (int message, int wParam), { FountainPage.note(message, wParam); });
 EM_ASYNC_JS(int, PageMessageBox, (const char* caption, const char* text, int yesNo, int icon), {
@@ -186,7 +185,7 @@ bool WindowClassInUse(const char* name) {
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     if (!mode) {
         if (g_modeInForce) {
-            PageFullscreen(0);
+            PageLeaveFullscreen();
         }
         g_modeInForce = false;
         return DISP_CHANGE_SUCCESSFUL;
@@ -206,9 +205,9 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, 
     const RECT f = NominalFrame(style);
     const int clientWidth = std::max(1, width - (int)(f.left + f.right));
     const int clientHeight = std::max(1, height - (int)(f.top + f.bottom));
-    const bool popup = (style & WS_POPUP) && g_modeInForce;
-    PageMakeCanvas(title ? title : "", clientWidth, clientHeight, popup);
-    HWND w = new HWND__{cls->lpfnWndProc, cls->lpszClassName, HDC__{nullptr}, 0, popup};
+    const bool fullscreen = (style & WS_POPUP) && g_modeInForce;
+    PageMakeCanvas(title ? title : "", clientWidth, clientHeight, fullscreen);
+    HWND w = new HWND__{cls->lpfnWndProc, cls->lpszClassName, HDC__{nullptr}, 0};
     w->dc.owner = w;
     g_windows.push_back(w);
     w->proc(w, WM_SIZE, SIZE_RESTORED, MakeLParam(clientWidth, clientHeight));

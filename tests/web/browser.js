@@ -49,6 +49,16 @@ async function close(page) {
   page.server.close();
 }
 
+// Runs fn(page) on a fresh page of the build, closing it however fn ends.
+async function withPage(browser, dir, fn, query = '') {
+  const page = await open(browser, dir, query);
+  try {
+    return await fn(page);
+  } finally {
+    await close(page);
+  }
+}
+
 // The message box up now, or null: { caption, text, buttons }.
 async function box(page) {
   return page.evaluate(() => {
@@ -121,5 +131,5 @@ async function endedStatus(page, timeout = 30000) {
   }));
 }
 
-module.exports = { launch, open, close, box, waitForBox, glow, waitForGlow, endedStatus,
+module.exports = { launch, open, close, withPage, box, waitForBox, glow, waitForGlow, endedStatus,
                    WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_CLOSE };

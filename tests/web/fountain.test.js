@@ -33,8 +33,7 @@ async function holdUntil(page, key, seconds, done) {
 const isFountain = (g) => g.count > 2000 && Math.abs(g.cx - 320) < 30 && g.top > 150 && g.cy > 240;
 
 test('windowed: a centred fountain, steered, rebuilt by F1, ended by Escape', async () => {
-  const page = await b.open(browser, dir);
-  try {
+  await b.withPage(browser, dir, async (page) => {
     const question = await b.waitForBox(page, 'Start FullScreen?');
     assert.deepStrictEqual(question.buttons, ['Yes', 'No']);
     assert.match(question.text, /Would You Like To Run In Fullscreen Mode\?/);
@@ -70,14 +69,11 @@ test('windowed: a centred fountain, steered, rebuilt by F1, ended by Escape', as
     assert.strictEqual(ended.text, 'The program ended with status 27.');
     assert.ok(await page.$('#again'), 'offers to start again');
     assert.deepStrictEqual(page.consoleLines.filter((l) => /error/i.test(l)), []);
-  } finally {
-    await b.close(page);
-  }
+  });
 });
 
 test('full screen: Return answers Yes, the canvas asks for full screen', async () => {
-  const page = await b.open(browser, dir);
-  try {
+  await b.withPage(browser, dir, async (page) => {
     await b.waitForBox(page, 'Start FullScreen?');
     await page.keyboard.press('Enter'); // the default button: Yes
     await page.waitForSelector('#canvas');
@@ -94,14 +90,11 @@ test('full screen: Return answers Yes, the canvas asks for full screen', async (
     await page.keyboard.up('Escape');
     assert.strictEqual(ended.status, 27);
     assert.strictEqual(await page.evaluate(() => document.fullscreenElement), null);
-  } finally {
-    await b.close(page);
-  }
+  });
 });
 
 test('keys arrive as the virtual-key codes and characters of the desktop', async () => {
-  const page = await b.open(browser, dir);
-  try {
+  await b.withPage(browser, dir, async (page) => {
     await b.waitForBox(page, 'Start FullScreen?');
     await page.keyboard.press('n');
     await page.waitForSelector('#canvas');
@@ -139,15 +132,12 @@ test('keys arrive as the virtual-key codes and characters of the desktop', async
       const expected = [[b.WM_KEYDOWN, vk], ...(ch ? [[b.WM_CHAR, ch]] : []), [b.WM_KEYUP, vk]];
       assert.deepStrictEqual(got, expected, name);
     }
-  } finally {
-    await b.close(page);
-  }
+  });
 });
 
 test('the start question answers to Escape, Y and N as well', async () => {
   for (const [key, fullscreen] of [['Escape', false], ['y', true], ['N', false]]) {
-    const page = await b.open(browser, dir);
-    try {
+    await b.withPage(browser, dir, async (page) => {
       await b.waitForBox(page, 'Start FullScreen?');
       await page.keyboard.press(key);
       await page.waitForSelector('#canvas');
@@ -157,26 +147,24 @@ test('the start question answers to Escape, Y and N as well', async () => {
         /full screen/.test(document.getElementById('notice').textContent));
       assert.strictEqual(asked, fullscreen, key);
       assert.strictEqual(await b.box(page), null, key);
-    } finally {
-      await b.close(page);
-    }
+    });
   }
 });
 
 test('a page without WebGL says so, and the program ends after its message', async () => {
   const nogl = await b.launch(['--disable-webgl', '--disable-3d-apis']);
   try {
-    const page = await b.open(nogl, dir);
-    await page.waitForSelector('#nowebgl:not([hidden])', { timeout: 10000 });
-    assert.match(await page.$eval('#nowebgl', (e) => e.textContent), /no WebGL/);
-    await b.waitForBox(page, 'Start FullScreen?');
-    await page.keyboard.press('n');
-    const error = await b.waitForBox(page, 'ERROR');
-    assert.strictEqual(error.text, "Can't Create A GL Rendering Context.");
-    await page.keyboard.press('Enter');
-    const ended = await b.endedStatus(page);
-    assert.strictEqual(ended.status, 0);
-    await b.close(page);
+    await b.withPage(nogl, dir, async (page) => {
+      await page.waitForSelector('#nowebgl:not([hidden])', { timeout: 10000 });
+      assert.match(await page.$eval('#nowebgl', (e) => e.textContent), /no WebGL/);
+      await b.waitForBox(page, 'Start FullScreen?');
+      await page.keyboard.press('n');
+      const error = await b.waitForBox(page, 'ERROR');
+      assert.strictEqual(error.text, "Can't Create A GL Rendering Context.");
+      await page.keyboard.press('Enter');
+      const ended = await b.endedStatus(page);
+      assert.strictEqual(ended.status, 0);
+    });
   } finally {
     await nogl.close();
   }

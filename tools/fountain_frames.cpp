@@ -31,8 +31,8 @@
 
 namespace {
 
-int kWidth = 640; // --size
-int kHeight = 480;
+int g_width = 640; // --size
+int g_height = 480;
 
 struct Hold {
     int key, from, to;
@@ -70,12 +70,12 @@ bool WritePng(const std::string& path, const std::vector<unsigned char>& rgb) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, g_width, g_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     // GL's rows run bottom to top, PNG's top to bottom.
-    for (int y = kHeight - 1; y >= 0; y--) {
-        png_write_row(png, (png_const_bytep)&rgb[(size_t)y * kWidth * 3]);
+    for (int y = g_height - 1; y >= 0; y--) {
+        png_write_row(png, (png_const_bytep)&rgb[(size_t)y * g_width * 3]);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--size" && hasValue) {
-            if (sscanf(argv[++i], "%dx%d", &kWidth, &kHeight) != 2 || kWidth < 1 || kHeight < 1 ||
-                kWidth > 4096 || kHeight > 4096) {
+            if (sscanf(argv[++i], "%dx%d", &g_width, &g_height) != 2 || g_width < 1 ||
+                g_height < 1 || g_width > 4096 || g_height > 4096) {
                 return Usage(argv[0]);
             }
         } else if (arg == "--out" && hasValue) {
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_Window* window = nullptr;
     if (SDL_Init(SDL_INIT_VIDEO) != 0 ||
-        !(window = SDL_CreateWindow("frames", 0, 0, kWidth, kHeight,
+        !(window = SDL_CreateWindow("frames", 0, 0, g_width, g_height,
                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) ||
         !SDL_GL_CreateContext(window)) {
         fprintf(stderr, "fountain-frames: no offscreen OpenGL context: %s\n", SDL_GetError());
@@ -151,13 +151,13 @@ int main(int argc, char** argv) {
         perror(data.c_str());
         return 1;
     }
-    ReSizeGLScene(kWidth, kHeight);
+    ReSizeGLScene(g_width, g_height);
     if (!InitGL()) {
         fprintf(stderr, "fountain-frames: cannot load %s/Data/Particle.bmp\n", data.c_str());
         return 1;
     }
 
-    std::vector<unsigned char> rgb((size_t)kWidth * kHeight * 3);
+    std::vector<unsigned char> rgb((size_t)g_width * g_height * 3);
     const int last = *wanted.rbegin();
     for (int frame = 1; frame <= last; frame++) {
         for (const Hold& h : holds) {
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
             // The offscreen surface has one buffer: read it before anything else.
             glFinish();
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+            glReadPixels(0, 0, g_width, g_height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
             const std::string path = prefix + std::to_string(frame) + ".png";
             if (!WritePng(path, rgb)) {
                 fprintf(stderr, "fountain-frames: cannot write %s\n", path.c_str());

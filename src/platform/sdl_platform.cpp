@@ -82,6 +82,11 @@ int g_videoState = 0; // 0 not tried, 1 running, -1 unavailable
 bool g_modeInForce = false;
 SDL_DisplayMode g_mode;
 
+bool DriverIs(const char* name) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && strcmp(driver, name) == 0;
+}
+
 bool VideoReady() {
     if (g_videoState != 0) {
         return g_videoState > 0;
@@ -110,8 +115,7 @@ bool VideoReady() {
     }
     // With no display SDL quietly falls back to drivers that show nothing;
     // running invisibly is not what anyone wants unless they asked for it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!chosen && driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+    if (!chosen && (DriverIs("offscreen") || DriverIs("dummy"))) {
         fprintf(stderr, "%s: cannot open a display: no X11 or Wayland display is available\n",
                 kProgram);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -509,11 +513,6 @@ int BoxOnStderr(const char* caption, const char* text, const char* reason) {
     std::replace(line.begin(), line.end(), '\n', ' ');
     fprintf(stderr, "%s: %s (message box not shown: %s)\n", kProgram, line.c_str(), reason);
     return 0;
-}
-
-bool DriverIs(const char* name) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && strcmp(driver, name) == 0;
 }
 
 } // namespace

@@ -51,21 +51,28 @@ std::string Title(Display* d, Window w) {
     return title;
 }
 
-// Every window below `w` titled exactly `title`.
-void Search(Display* d, Window w, const std::string& title, std::vector<Window>* found) {
-    if (Title(d, w) == title) {
-        found->push_back(w);
-    }
+// Visits `w` and every window below it, depth first, with its depth.
+void Walk(Display* d, Window w, int depth, const std::function<void(Window, int)>& visit) {
+    visit(w, depth);
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count; i++) {
-            Search(d, children[i], title, found);
+            Walk(d, children[i], depth + 1, visit);
         }
         if (children) {
             XFree(children);
         }
     }
+}
+
+// Every window below `w` titled exactly `title`.
+void Search(Display* d, Window w, const std::string& title, std::vector<Window>* found) {
+    Walk(d, w, 0, [&](Window x, int) {
+        if (Title(d, x) == title) {
+            found->push_back(x);
+        }
+    });
 }
 
 Window WaitFor(Display* d, const std::string& title, double seconds) {
@@ -213,7 +220,7 @@ std::string DescribeWindows() {
         return "no display\n";
     }
     std::string out;
-    std::function<void(Window, int)> walk = [&](Window w, int depth) {
+    Walk(d, DefaultRootWindow(d), 0, [&](Window w, int depth) {
         const std::string title = Title(d, w);
         XWindowAttributes a;
         if (!title.empty() && XGetWindowAttributes(d, w, &a)) {
@@ -225,18 +232,7 @@ std::string DescribeWindows() {
                      a.width, a.height, x, y, a.map_state == IsViewable ? "" : " (not shown)");
             out += line;
         }
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count; i++) {
-                walk(children[i], depth + 1);
-            }
-            if (children) {
-                XFree(children);
-            }
-        }
-    };
-    walk(DefaultRootWindow(d), 0);
+    });
     return out.empty() ? "no titled windows\n" : out;
 }
 

@@ -9,7 +9,10 @@
 # make web          - the browser build in build-web/; make web-run serves it
 # make bench        - the frame-cost benchmark
 # make test-stress  - the Xvfb tests 20 times over under stress-ng
-BUILD ?= build
+# The builds are CMake's presets (CMakePresets.json), each in its own
+# directory: build, build-sanitize, build-fuzz, build-windows, build-web,
+# build-package.
+BUILD = build
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run test test-plain test-sanitize test-stress test-fresh fuzz \
@@ -21,28 +24,25 @@ deps:
 	scripts/install-deps base
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --preset plain
+	cmake --build --preset plain -j $(JOBS)
 
 # The demo finds Data/Particle.bmp relative to the working directory.
 run: build
 	./$(BUILD)/particle-fountain
 
 FUZZ_SECONDS ?= 60
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=print_stacktrace=1
 
 test: test-plain test-sanitize fuzz test-windows test-web
 
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	ctest --preset plain -j $(JOBS)
 
 test-sanitize: deps
 	scripts/install-deps sanitize
-	cmake -S . -B $(BUILD)-sanitize -DFOUNTAIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD)-sanitize -j $(JOBS)
-	cd $(BUILD)-sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
 
 # The Xvfb and end-to-end tests STRESS_ROUNDS times over while stress-ng
 # keeps every core busy: none may fail or hang. Not part of make test (it
@@ -54,9 +54,8 @@ test-stress: build
 # The bitmap decoder under libFuzzer, from a corpus of valid files.
 fuzz: deps
 	scripts/install-deps sanitize
-	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		-DFOUNTAIN_FUZZ=ON -DFOUNTAIN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD)-fuzz -j $(JOBS) --target dib_fuzzer dib_corpus
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 	mkdir -p $(BUILD)-fuzz/corpus
 	$(BUILD)-fuzz/tests/fuzz/dib_corpus $(BUILD)-fuzz/corpus
 	$(BUILD)-fuzz/tests/fuzz/dib_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
@@ -73,26 +72,25 @@ WINE_ENV = WINEPREFIX=$(CURDIR)/$(BUILD)-windows/wineprefix WINEDEBUG=-all \
 
 windows:
 	scripts/install-deps base windows
-	cmake -S . -B $(BUILD)-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-		-DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD)-windows -j $(JOBS)
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
 
 test-windows: windows build
 	$(WINE_ENV) tests/with-xvfb 1024x768x24 wineboot -i
-	cd $(BUILD)-windows && $(WINE_ENV) ctest --output-on-failure -j $(JOBS)
+	$(WINE_ENV) ctest --preset windows -j $(JOBS)
 	$(WINE_ENV) FOUNTAIN_COMMAND="wine $(CURDIR)/$(BUILD)-windows/particle-fountain.exe" \
 		tests/with-xvfb 1024x768x24 $(BUILD)/tests/e2e_tests --gtest_filter='Wine.*'
 	$(WINE_ENV) wineserver -k || true
 
 # The browser build: a static folder (index.html, the .js, the .wasm and the
 # packed Data/Particle.bmp) that any web server can serve. Emscripten's
-# optimiser needs Debian's Node.js modules where node is not Debian's own.
-WEB_ENV = NODE_PATH=/usr/share/nodejs
+# optimiser needs Debian's Node.js modules where node is not Debian's own
+# (the preset sets NODE_PATH).
 WEB_PORT ?= 8080
 web:
 	scripts/install-deps web
-	$(WEB_ENV) emcmake cmake -S . -B $(BUILD)-web -DCMAKE_BUILD_TYPE=Release
-	$(WEB_ENV) cmake --build $(BUILD)-web -j $(JOBS)
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
 
 web-run: web
 	node tests/web/serve.js $(BUILD)-web $(WEB_PORT)
@@ -104,20 +102,21 @@ tests/web/node_modules: tests/web/package-lock.json
 	touch $@
 
 test-web: web tests/web/node_modules
-	cd $(BUILD)-web && ctest --output-on-failure
+	ctest --preset web
 
 bench-web: web tests/web/node_modules
 	node tests/web/bench.js $(BUILD)-web
 
-# The Debian package, built with the distribution's hardening flags.
+# The Debian package, built with the distribution's hardening flags (CMake
+# takes them from CXXFLAGS and LDFLAGS when it first configures; a fresh
+# directory each time, so that they are always the current ones).
 PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package:
 	scripts/install-deps base fresh
-	cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DFOUNTAIN_BUILD_TESTS=OFF \
-		-DCMAKE_INSTALL_PREFIX=/usr \
-		-DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CXXFLAGS) $$($(PACKAGE_FLAGS) CPPFLAGS)" \
-		-DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)"
-	cmake --build $(BUILD)-package -j $(JOBS)
+	rm -rf $(BUILD)-package
+	CXXFLAGS="$$($(PACKAGE_FLAGS) CXXFLAGS) $$($(PACKAGE_FLAGS) CPPFLAGS)" \
+		LDFLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)" cmake --preset package
+	cmake --build --preset package -j $(JOBS)
 	rm -f $(BUILD)-package/*.deb
 	cd $(BUILD)-package && cpack -G DEB
 	lintian --fail-on error --info $(BUILD)-package/*.deb

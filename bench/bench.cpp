@@ -252,10 +252,7 @@ void Rules(benchmark::State& state) {
         const long before = g_mallocs;
         for (int i = 0; i < PARTICLE_COUNT; i++) {
             if (particle[i].alive) {
-                AdvanceParticle(i);
-                ReemitParticle(i);
-                SteerParticle(i);
-                ScatterParticle(i);
+                UpdateParticle(i);
             }
         }
         benchmark::ClobberMemory();

@@ -1,6 +1,6 @@
 // The bitmap loader against BMP files the tests write themselves, decoded
 // pixel for pixel, and against broken files of every kind.
-#include "platform/dib.h"
+#include "platform/aux_dib.h"
 #include "platform/double/double.h"
 #include "support/bmp_writer.h"
 

@@ -32,10 +32,7 @@ TEST(Soak, RandomKeysKeepEverythingFiniteAndWithinLimits) {
             }
         }
         for (int i = 0; i < PARTICLE_COUNT; i++) {
-            AdvanceParticle(i);
-            ReemitParticle(i);
-            SteerParticle(i);
-            ScatterParticle(i);
+            UpdateParticle(i);
         }
         ApplyControls();
         ASSERT_LE(col, 11u) << "frame " << frame;

@@ -43,6 +43,9 @@ void AdvanceParticle(int index);
 void ReemitParticle(int index);
 void SteerParticle(int index);
 void ScatterParticle(int index);
+// One frame's rules on one particle, in their order: advance, re-emit,
+// steer, scatter.
+void UpdateParticle(int index);
 
 // Draws every alive particle into the current context and applies the
 // rules to it. Always returns true.

@@ -29,10 +29,7 @@ int DrawGLScene() {
         glVertex3f(x - 0.5f, y - 0.5f, z);
         glEnd();
 
-        AdvanceParticle(i);
-        ReemitParticle(i);
-        SteerParticle(i);
-        ScatterParticle(i);
+        UpdateParticle(i);
     }
     return true;
 }

@@ -109,3 +109,10 @@ void ScatterParticle(int index) {
     p.yvel = (float)((Draw(50) - 25.0) * 10.0);
     p.zvel = (float)((Draw(50) - 25.0) * 10.0);
 }
+
+void UpdateParticle(int index) {
+    AdvanceParticle(index);
+    ReemitParticle(index);
+    SteerParticle(index);
+    ScatterParticle(index);
+}

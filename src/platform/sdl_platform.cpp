@@ -17,9 +17,8 @@
 #define SDL_MAIN_HANDLED
 #include "platform/sdl_platform.h"
 
-#include "platform/keymap.h"
-#include "platform/window_classes.h"
-#include "platform/win32.h"
+#include "platform/core.h"
+#include "platform/sdl_keymap.h"
 
 #include <SDL.h>
 
@@ -27,9 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -52,17 +49,9 @@ const int kDefaultFormat = 1;
 
 } // namespace
 
-struct HDC__ {
-    HWND owner;
-};
-
-struct HWND__ {
+struct NativeWindow {
     SDL_Window* window;
-    WNDPROC proc;
-    std::string className;
-    HDC__ dc;
     int createdFormat; // the format the native window was made with
-    int pixelFormat;   // 0 until SetPixelFormat
 };
 
 struct HGLRC__ {
@@ -73,14 +62,16 @@ namespace {
 
 const char* const kProgram = "particle-fountain";
 
-std::vector<HWND> g_windows;
-std::vector<HGLRC> g_contexts;
-std::deque<MSG> g_queue;
-HWND g_focus = nullptr;
-int g_cursorCount = 0;
-int g_videoState = 0; // 0 not tried, 1 running, -1 unavailable
-bool g_modeInForce = false;
-SDL_DisplayMode g_mode;
+// What the layer holds beyond the core's record.
+struct SdlState {
+    int videoState = 0; // 0 not tried, 1 running, -1 unavailable
+    SDL_DisplayMode mode = {};
+};
+SdlState sdl;
+
+SDL_Window* Native(HWND w) {
+    return w->native->window;
+}
 
 bool DriverIs(const char* name) {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -88,8 +79,8 @@ bool DriverIs(const char* name) {
 }
 
 bool VideoReady() {
-    if (g_videoState != 0) {
-        return g_videoState > 0;
+    if (sdl.videoState != 0) {
+        return sdl.videoState > 0;
     }
     // Nothing to connect to: say so without letting SDL try each driver in
     // turn, which only adds their complaints to ours.
@@ -100,7 +91,7 @@ bool VideoReady() {
     if (!chosen && !hasX11 && !hasWayland) {
         fprintf(stderr, "%s: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n",
                 kProgram);
-        g_videoState = -1;
+        sdl.videoState = -1;
         return false;
     }
     if (!chosen && hasX11 != hasWayland) {
@@ -110,7 +101,7 @@ bool VideoReady() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "%s: cannot open a display: %s\n", kProgram, SDL_GetError());
-        g_videoState = -1;
+        sdl.videoState = -1;
         return false;
     }
     // With no display SDL quietly falls back to drivers that show nothing;
@@ -119,30 +110,17 @@ bool VideoReady() {
         fprintf(stderr, "%s: cannot open a display: no X11 or Wayland display is available\n",
                 kProgram);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        g_videoState = -1;
+        sdl.videoState = -1;
         return false;
     }
-    g_videoState = 1;
+    sdl.videoState = 1;
     return true;
-}
-
-bool IsWindow(HWND w) {
-    return w && std::find(g_windows.begin(), g_windows.end(), w) != g_windows.end();
-}
-
-HWND WindowOfDC(HDC dc) {
-    for (HWND w : g_windows) {
-        if (&w->dc == dc) {
-            return w;
-        }
-    }
-    return nullptr;
 }
 
 HWND WindowFromId(Uint32 id) {
     SDL_Window* sw = SDL_GetWindowFromID(id);
-    for (HWND w : g_windows) {
-        if (sw && w->window == sw) {
+    for (HWND w : core.windows) {
+        if (sw && Native(w) == sw) {
             return w;
         }
     }
@@ -160,12 +138,8 @@ void SetGlAttributes(const PixelFormat& f) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    g_queue.push_back(MSG{w, message, wParam, lParam});
-}
-
 bool Minimized(HWND w) {
-    return (SDL_GetWindowFlags(w->window) & SDL_WINDOW_MINIMIZED) != 0;
+    return (SDL_GetWindowFlags(Native(w)) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 // Every SDL event the program cares about becomes a window message here.
@@ -202,7 +176,7 @@ void QueueMessagesFor(const SDL_Event& e) {
             Post(w, WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            g_focus = w;
+            core.focus = w;
             Post(w, WM_ACTIVATE, MakeWParam(WA_ACTIVE, Minimized(w)), 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -220,8 +194,8 @@ void QueueMessagesFor(const SDL_Event& e) {
         return;
     }
     case SDL_QUIT: // SIGINT or SIGTERM: ask the window to close
-        if (!g_windows.empty()) {
-            Post(g_windows.front(), WM_CLOSE, 0, 0);
+        if (!core.windows.empty()) {
+            Post(core.windows.front(), WM_CLOSE, 0, 0);
         } else {
             PostQuitMessage(0);
         }
@@ -245,23 +219,164 @@ SDL_MessageBoxFlags IconFlags(UINT type) {
     }
 }
 
+// A box that could not be shown goes to stderr instead, on one line, with
+// the reason. Returns 0, as the system does for a box it could not show.
+int BoxOnStderr(const char* caption, const char* text, const char* reason) {
+    std::string line = std::string(caption) + ": " + text;
+    while (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    fprintf(stderr, "%s: %s (message box not shown: %s)\n", kProgram, line.c_str(), reason);
+    return 0;
+}
+
+// A full-screen window takes the mode in force when it is shown.
+void EnterMode(SDL_Window* sw) {
+    SDL_SetWindowDisplayMode(sw, &sdl.mode);
+    SDL_SetWindowFullscreen(sw, SDL_WINDOW_FULLSCREEN);
+}
+
 } // namespace
 
-bool WindowClassInUse(const char* name) {
-    for (HWND w : g_windows) {
-        if (w->className == name) {
-            return true;
+// The hooks of the shared core.
+
+bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, int width,
+                        int height) {
+    if (!VideoReady()) {
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (style & WS_POPUP) {
+        flags |= SDL_WINDOW_BORDERLESS;
+    } else if (style & WS_THICKFRAME) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    SetGlAttributes(kFormats[kDefaultFormat - 1]);
+    SDL_Window* sw = SDL_CreateWindow(title, x, y, width, height, flags);
+    if (!sw) {
+        return false;
+    }
+    // A pop-up window made while a display mode is in force is the
+    // full-screen window.
+    if ((style & WS_POPUP) && core.modeInForce) {
+        EnterMode(sw);
+    }
+    w->native = new NativeWindow{sw, kDefaultFormat};
+    return true;
+}
+
+void NativeDestroyWindow(HWND w) {
+    SDL_DestroyWindow(Native(w));
+    delete w->native;
+}
+
+bool NativeShowWindow(HWND w) {
+    const bool wasVisible = (SDL_GetWindowFlags(Native(w)) & SDL_WINDOW_SHOWN) != 0;
+    SDL_ShowWindow(Native(w));
+    return wasVisible;
+}
+
+void NativeRaiseWindow(HWND w) {
+    SDL_RaiseWindow(Native(w));
+}
+
+void NativeFocusWindow(HWND w) {
+    SDL_SetWindowInputFocus(Native(w));
+}
+
+void NativeShowCursor(bool visible) {
+    if (sdl.videoState > 0) {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+int NativeChoosePixelFormat(const PIXELFORMATDESCRIPTOR& pfd) {
+    const bool doubleBuffer = (pfd.dwFlags & PFD_DOUBLEBUFFER) != 0;
+    const int color = pfd.cColorBits > 16 ? 24 : 16;
+    // The smallest depth buffer that holds what was asked for.
+    int best = 0;
+    for (int i = 0; i < kFormatCount; i++) {
+        const PixelFormat& f = kFormats[i];
+        if (f.doubleBuffer != doubleBuffer || f.colorBits != color ||
+            f.depthBits < pfd.cDepthBits || (pfd.cDepthBits == 0 && f.depthBits != 0)) {
+            continue;
+        }
+        if (!best || f.depthBits < kFormats[best - 1].depthBits) {
+            best = i + 1;
         }
     }
-    return false;
+    return best;
 }
+
+int NativePixelFormatCount() {
+    return kFormatCount;
+}
+
+bool NativeSetPixelFormat(HWND w, int format) {
+    if (format == w->native->createdFormat) {
+        return true;
+    }
+    // The visual is fixed at creation: make the hidden window again.
+    SDL_Window* old = Native(w);
+    int x, y, width, height;
+    SDL_GetWindowPosition(old, &x, &y);
+    SDL_GetWindowSize(old, &width, &height);
+    const Uint32 keep = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN;
+    const Uint32 flags = (SDL_GetWindowFlags(old) & keep) | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    SetGlAttributes(kFormats[format - 1]);
+    SDL_Window* sw = SDL_CreateWindow(SDL_GetWindowTitle(old), x, y, width, height,
+                                      flags & ~SDL_WINDOW_FULLSCREEN);
+    if (!sw) {
+        return false;
+    }
+    if (flags & SDL_WINDOW_FULLSCREEN) {
+        EnterMode(sw);
+    }
+    SDL_DestroyWindow(old);
+    *w->native = NativeWindow{sw, format};
+    return true;
+}
+
+HGLRC NativeCreateContext(HWND w) {
+    // SDL makes a new context current; wglCreateContext does not.
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previous = SDL_GL_GetCurrentContext();
+    SDL_GLContext context = SDL_GL_CreateContext(Native(w));
+    SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
+    return context ? new HGLRC__{context} : nullptr;
+}
+
+bool NativeMakeCurrent(HWND w, HGLRC rc) {
+    return SDL_GL_MakeCurrent(w ? Native(w) : nullptr, rc ? rc->context : nullptr) == 0;
+}
+
+void NativeDeleteContext(HGLRC rc) {
+    if (SDL_GL_GetCurrentContext() == rc->context) {
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+    }
+    SDL_GL_DeleteContext(rc->context);
+    delete rc;
+}
+
+void NativeSwapBuffers(HWND w) {
+    SDL_GL_SwapWindow(Native(w));
+}
+
+void NativeKeyState(bool* shift, bool* numLock) {
+    const SDL_Keymod mods = SDL_GetModState();
+    *shift = (mods & KMOD_SHIFT) != 0;
+    *numLock = (mods & KMOD_NUM) != 0;
+}
+
+// The calls that are the layer's own.
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     if (!mode) {
-        g_modeInForce = false;
-        for (HWND w : g_windows) {
-            if (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN) {
-                SDL_SetWindowFullscreen(w->window, 0);
+        core.modeInForce = false;
+        for (HWND w : core.windows) {
+            if (SDL_GetWindowFlags(Native(w)) & SDL_WINDOW_FULLSCREEN) {
+                SDL_SetWindowFullscreen(Native(w), 0);
             }
         }
         return DISP_CHANGE_SUCCESSFUL;
@@ -290,232 +405,10 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     if (!found) {
         return DISP_CHANGE_BADMODE;
     }
-    g_mode = best;
-    g_modeInForce = true;
+    sdl.mode = best;
+    core.modeInForce = true;
     return DISP_CHANGE_SUCCESSFUL;
 }
-
-HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
-                            int width, int height, HWND, HMENU, HINSTANCE, void*) {
-    const WNDCLASSA* cls = FindWindowClass(className);
-    if (!cls || !VideoReady()) {
-        return nullptr;
-    }
-    const RECT f = NominalFrame(style);
-    const int clientWidth = std::max(1, width - (int)(f.left + f.right));
-    const int clientHeight = std::max(1, height - (int)(f.top + f.bottom));
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (style & WS_POPUP) {
-        flags |= SDL_WINDOW_BORDERLESS;
-    } else if (style & WS_THICKFRAME) {
-        flags |= SDL_WINDOW_RESIZABLE;
-    }
-    SetGlAttributes(kFormats[kDefaultFormat - 1]);
-    SDL_Window* sw = SDL_CreateWindow(title ? title : "", x + f.left, y + f.top, clientWidth,
-                                      clientHeight, flags);
-    if (!sw) {
-        return nullptr;
-    }
-    // A pop-up window made while a display mode is in force is the
-    // full-screen window; the mode takes effect when it is shown.
-    if ((style & WS_POPUP) && g_modeInForce) {
-        SDL_SetWindowDisplayMode(sw, &g_mode);
-        SDL_SetWindowFullscreen(sw, SDL_WINDOW_FULLSCREEN);
-    }
-    HWND w =
-        new HWND__{sw, cls->lpfnWndProc, cls->lpszClassName, HDC__{nullptr}, kDefaultFormat, 0};
-    w->dc.owner = w;
-    g_windows.push_back(w);
-    w->proc(w, WM_SIZE, SIZE_RESTORED, MakeLParam(clientWidth, clientHeight));
-    return w;
-}
-
-BOOL WINAPI DestroyWindow(HWND w) {
-    if (!IsWindow(w)) {
-        return FALSE;
-    }
-    g_windows.erase(std::find(g_windows.begin(), g_windows.end(), w));
-    g_queue.erase(
-        std::remove_if(g_queue.begin(), g_queue.end(), [w](const MSG& m) { return m.hwnd == w; }),
-        g_queue.end());
-    if (g_focus == w) {
-        g_focus = nullptr;
-    }
-    SDL_DestroyWindow(w->window);
-    delete w;
-    return TRUE;
-}
-
-HDC WINAPI GetDC(HWND w) {
-    return IsWindow(w) ? &w->dc : nullptr;
-}
-
-int WINAPI ReleaseDC(HWND w, HDC dc) {
-    return IsWindow(w) && dc == &w->dc ? 1 : 0;
-}
-
-int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
-    if (!WindowOfDC(dc) || !pfd || pfd->nSize != sizeof(PIXELFORMATDESCRIPTOR) ||
-        pfd->nVersion != 1 || pfd->iPixelType != PFD_TYPE_RGBA ||
-        !(pfd->dwFlags & PFD_DRAW_TO_WINDOW) || !(pfd->dwFlags & PFD_SUPPORT_OPENGL)) {
-        return 0;
-    }
-    const bool doubleBuffer = (pfd->dwFlags & PFD_DOUBLEBUFFER) != 0;
-    const int color = pfd->cColorBits > 16 ? 24 : 16;
-    // The smallest depth buffer that holds what was asked for.
-    int best = 0;
-    for (int i = 0; i < kFormatCount; i++) {
-        const PixelFormat& f = kFormats[i];
-        if (f.doubleBuffer != doubleBuffer || f.colorBits != color ||
-            f.depthBits < pfd->cDepthBits || (pfd->cDepthBits == 0 && f.depthBits != 0)) {
-            continue;
-        }
-        if (!best || f.depthBits < kFormats[best - 1].depthBits) {
-            best = i + 1;
-        }
-    }
-    return best;
-}
-
-BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
-    HWND w = WindowOfDC(dc);
-    if (!w || format < 1 || format > kFormatCount || w->pixelFormat != 0) {
-        return FALSE;
-    }
-    if (format != w->createdFormat) {
-        // The visual is fixed at creation: make the hidden window again.
-        int x, y, width, height;
-        SDL_GetWindowPosition(w->window, &x, &y);
-        SDL_GetWindowSize(w->window, &width, &height);
-        const Uint32 keep = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN;
-        const Uint32 flags =
-            (SDL_GetWindowFlags(w->window) & keep) | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-        SetGlAttributes(kFormats[format - 1]);
-        SDL_Window* sw = SDL_CreateWindow(SDL_GetWindowTitle(w->window), x, y, width, height,
-                                          flags & ~SDL_WINDOW_FULLSCREEN);
-        if (!sw) {
-            return FALSE;
-        }
-        if (flags & SDL_WINDOW_FULLSCREEN) {
-            SDL_SetWindowDisplayMode(sw, &g_mode);
-            SDL_SetWindowFullscreen(sw, SDL_WINDOW_FULLSCREEN);
-        }
-        SDL_DestroyWindow(w->window);
-        w->window = sw;
-        w->createdFormat = format;
-    }
-    w->pixelFormat = format;
-    return TRUE;
-}
-
-HGLRC WINAPI wglCreateContext(HDC dc) {
-    HWND w = WindowOfDC(dc);
-    if (!w || w->pixelFormat == 0) {
-        return nullptr;
-    }
-    // SDL makes a new context current; wglCreateContext does not.
-    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-    SDL_GLContext previous = SDL_GL_GetCurrentContext();
-    SDL_GLContext context = SDL_GL_CreateContext(w->window);
-    SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
-    if (!context) {
-        return nullptr;
-    }
-    HGLRC rc = new HGLRC__{context};
-    g_contexts.push_back(rc);
-    return rc;
-}
-
-BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
-    if (!rc) {
-        return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
-    }
-    HWND w = WindowOfDC(dc);
-    if (!w || w->pixelFormat == 0 ||
-        std::find(g_contexts.begin(), g_contexts.end(), rc) == g_contexts.end()) {
-        return FALSE;
-    }
-    return SDL_GL_MakeCurrent(w->window, rc->context) == 0;
-}
-
-BOOL WINAPI wglDeleteContext(HGLRC rc) {
-    auto it = std::find(g_contexts.begin(), g_contexts.end(), rc);
-    if (it == g_contexts.end()) {
-        return FALSE;
-    }
-    if (SDL_GL_GetCurrentContext() == rc->context) {
-        SDL_GL_MakeCurrent(nullptr, nullptr);
-    }
-    SDL_GL_DeleteContext(rc->context);
-    g_contexts.erase(it);
-    delete rc;
-    return TRUE;
-}
-
-BOOL WINAPI SwapBuffers(HDC dc) {
-    HWND w = WindowOfDC(dc);
-    if (!w) {
-        return FALSE;
-    }
-    SDL_GL_SwapWindow(w->window);
-    return TRUE;
-}
-
-BOOL WINAPI ShowWindow(HWND w, int) {
-    if (!IsWindow(w)) {
-        return FALSE;
-    }
-    const bool wasVisible = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN) != 0;
-    SDL_ShowWindow(w->window);
-    w->proc(w, WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0);
-    return wasVisible;
-}
-
-BOOL WINAPI SetForegroundWindow(HWND w) {
-    if (!IsWindow(w)) {
-        return FALSE;
-    }
-    SDL_RaiseWindow(w->window);
-    return TRUE;
-}
-
-HWND WINAPI SetFocus(HWND w) {
-    HWND previous = g_focus;
-    if (!IsWindow(w)) {
-        return nullptr;
-    }
-    SDL_SetWindowInputFocus(w->window);
-    g_focus = w;
-    return previous;
-}
-
-HWND WINAPI GetFocus(void) {
-    return IsWindow(g_focus) ? g_focus : nullptr;
-}
-
-int WINAPI ShowCursor(BOOL show) {
-    g_cursorCount += show ? 1 : -1;
-    if (g_videoState > 0) {
-        SDL_ShowCursor(g_cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    }
-    return g_cursorCount;
-}
-
-namespace {
-
-// A box that could not be shown goes to stderr instead, on one line, with
-// the reason. Returns 0, as the system does for a box it could not show.
-int BoxOnStderr(const char* caption, const char* text, const char* reason) {
-    std::string line = std::string(caption) + ": " + text;
-    while (!line.empty() && line.back() == '\n') {
-        line.pop_back();
-    }
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    fprintf(stderr, "%s: %s (message box not shown: %s)\n", kProgram, line.c_str(), reason);
-    return 0;
-}
-
-} // namespace
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     caption = caption ? caption : "";
@@ -540,7 +433,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     }
     SDL_MessageBoxData box = {};
     box.flags = IconFlags(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = IsWindow(owner) ? owner->window : nullptr;
+    box.window = IsWindow(owner) ? Native(owner) : nullptr;
     box.title = caption;
     box.message = text;
     box.numbuttons = count;
@@ -563,79 +456,31 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
-    if (g_videoState > 0) {
+    if (sdl.videoState > 0) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             QueueMessagesFor(e);
         }
     }
-    if (g_queue.empty()) {
-        return FALSE;
-    }
-    *msg = g_queue.front();
-    if (remove & PM_REMOVE) {
-        g_queue.pop_front();
-    }
-    return TRUE;
-}
-
-BOOL WINAPI TranslateMessage(const MSG* msg) {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP)) {
-        return FALSE;
-    }
-    if (msg->message == WM_KEYDOWN) {
-        const SDL_Keymod mods = SDL_GetModState();
-        const unsigned c =
-            CharacterFor((UINT)msg->wParam, (mods & KMOD_SHIFT) != 0, (mods & KMOD_NUM) != 0);
-        if (c) {
-            // The character is the next message retrieved, as on Win32.
-            g_queue.push_front(MSG{msg->hwnd, WM_CHAR, c, msg->lParam});
-        }
-    }
-    return TRUE;
-}
-
-LRESULT WINAPI DispatchMessageA(const MSG* msg) {
-    if (!msg || !IsWindow(msg->hwnd)) {
-        return 0;
-    }
-    return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-void WINAPI PostQuitMessage(int exitCode) {
-    Post(nullptr, WM_QUIT, (WPARAM)exitCode, 0);
-}
-
-LRESULT WINAPI DefWindowProcA(HWND w, UINT message, WPARAM, LPARAM) {
-    if (message == WM_CLOSE) {
-        DestroyWindow(w);
-    }
-    return 0;
+    return NextMessage(msg, remove);
 }
 
 void SdlPlatformQuit() {
-    while (!g_contexts.empty()) {
-        wglDeleteContext(g_contexts.back());
-    }
-    while (!g_windows.empty()) {
-        DestroyWindow(g_windows.back());
-    }
-    g_modeInForce = false;
-    g_queue.clear();
+    CoreReset();
     SDL_Quit();
-    g_videoState = 0;
+    sdl = SdlState{};
 }
 
 bool SdlModeInForce(int* width, int* height, int* bitsPerPixel) {
-    if (!g_modeInForce) {
+    if (!core.modeInForce) {
         return false;
     }
-    *width = g_mode.w;
-    *height = g_mode.h;
-    *bitsPerPixel = (int)SDL_BITSPERPIXEL(g_mode.format);
+    *width = sdl.mode.w;
+    *height = sdl.mode.h;
+    *bitsPerPixel = (int)SDL_BITSPERPIXEL(sdl.mode.format);
     return true;
 }
 
 int SdlCursorCount() {
-    return g_cursorCount;
+    return core.cursorCount;
 }

@@ -2,8 +2,12 @@
 // emulation turns every glBegin/glEnd into a draw call of its own, which
 // 12000 strips a frame cannot afford. So the strips are gathered here as
 // triangles and drawn as one array when anything else touches GL state:
-// every other GL call the program makes flushes first, and so does the
-// buffer swap. What is drawn, and in what order, is unchanged.
+// each of the other GL calls the program makes is wrapped below to flush
+// first, and so is the buffer swap. What is drawn, and in what order, is
+// unchanged. A test (tests/gl_names.sh) checks that every GL name the
+// program calls is wrapped here or listed on the next line as needing no
+// flush.
+// Safe unwrapped:
 //
 // Internal format 2 (luminance and alpha from RGB data) has no WebGL
 // equivalent: the upload becomes luminance-alpha data, luminance from red,

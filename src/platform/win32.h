@@ -1,11 +1,11 @@
 // The window-system interface the program is written against.
 //
 // On Windows this is the system's own <windows.h>. Elsewhere it is our own
-// declaration of the small Win32/WGL subset the program uses, implemented
-// twice: over SDL2 (sdl_platform.cpp, the real program) and as a recording
-// test double (double/). Only the types, constants and functions the program
-// calls are declared; each constant has its documented Win32 value so the
-// same sources compile against either.
+// declaration of the small Win32/WGL subset the program and its layers use,
+// implemented over SDL2 (sdl_*), in the browser (web_*), both on the shared
+// core (core_*), and as a recording test double (double/). Only the types,
+// constants and functions those use are declared; each constant has its documented Win32 value so
+// the same sources compile against either.
 //
 // Not covered: anything the program does not call. Structures carry only the
 // fields the program touches (DEVMODEA, MSG), except PIXELFORMATDESCRIPTOR,
@@ -133,7 +133,6 @@ struct MSG {
 // Window styles
 #define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L
-#define WS_VISIBLE 0x10000000L
 #define WS_CLIPSIBLINGS 0x04000000L
 #define WS_CLIPCHILDREN 0x02000000L
 #define WS_CAPTION 0x00C00000L
@@ -248,12 +247,6 @@ struct MSG {
 #define VK_F12 0x7B
 #define VK_NUMLOCK 0x90
 #define VK_SCROLL 0x91
-#define VK_LSHIFT 0xA0
-#define VK_RSHIFT 0xA1
-#define VK_LCONTROL 0xA2
-#define VK_RCONTROL 0xA3
-#define VK_LMENU 0xA4
-#define VK_RMENU 0xA5
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR name);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);

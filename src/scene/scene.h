@@ -1,7 +1,7 @@
 // The particle texture and the fixed rendering state of a fresh context.
 #pragma once
 
-#include "platform/dib.h"
+#include "platform/aux_dib.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // libFuzzer entry point: arbitrary bytes into the bitmap decoder. Every
 // image it accepts must be whole: its pixel block readable to the end.
-#include "platform/dib.h"
+#include "dib/dib.h"
 
 #include <cstdint>
 #include <cstdlib>

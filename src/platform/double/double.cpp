@@ -1,6 +1,6 @@
 #include "platform/double/double.h"
 
-#include "platform/keymap.h"
+#include "platform/core_keys.h"
 
 #include <cstdio>
 #include <deque>
@@ -27,23 +27,27 @@ struct Scheduled {
 // fails instead of hanging.
 const int kIdleLimit = 5000000;
 
-std::vector<std::string> g_calls;
-std::map<std::string, int> g_callCount;
-std::map<std::string, std::set<int>> g_failures;
-std::deque<int> g_answers;
-bool g_fullscreenOffered = true;
-std::map<std::string, WNDCLASSA> g_classes;
-std::map<int, Window> g_windows; // by id
-std::set<int> g_contexts;
-int g_nextId = 1;
-int g_focus = 0;
-bool g_modeInForce = false;
-int g_cursor = 0;
-std::deque<MSG> g_queue;
-std::vector<Scheduled> g_schedule;
-int g_idle = 0;
-std::function<void(int)> g_onIdle;
-PIXELFORMATDESCRIPTOR g_lastPfd = {};
+// Everything the double holds, in one record: Reset is one assignment.
+struct State {
+    std::vector<std::string> calls;
+    std::map<std::string, int> callCount;
+    std::map<std::string, std::set<int>> failures;
+    std::deque<int> answers;
+    bool fullscreenOffered = true;
+    std::map<std::string, WNDCLASSA> classes;
+    std::map<int, Window> windows; // by id
+    std::set<int> contexts;
+    int nextId = 1;
+    int focus = 0;
+    bool modeInForce = false;
+    int cursor = 0;
+    std::deque<MSG> queue;
+    std::vector<Scheduled> schedule;
+    int idle = 0;
+    std::function<void(int)> onIdle;
+    PIXELFORMATDESCRIPTOR lastPfd = {};
+};
+State g;
 
 int g_moduleTag, g_iconTag, g_cursorTag;
 
@@ -59,11 +63,11 @@ HGLRC RcHandle(int id) {
 }
 int WindowId(HWND w) {
     const int id = (int)((uintptr_t)w - 0x1000);
-    return g_windows.count(id) ? id : 0;
+    return g.windows.count(id) ? id : 0;
 }
 int DcId(HDC dc) {
     const int id = (int)((uintptr_t)dc - 0x2000);
-    return g_windows.count(id) ? id : 0;
+    return g.windows.count(id) ? id : 0;
 }
 
 std::string Name(HWND w) {
@@ -83,10 +87,10 @@ std::string Hex(unsigned long v) {
 
 // Logs the call; false when the test asked this call to fail.
 bool Call(const std::string& name, const std::string& args) {
-    g_calls.push_back(name + "(" + args + ")");
-    const int n = ++g_callCount[name];
-    auto f = g_failures.find(name);
-    return f == g_failures.end() || !f->second.count(n);
+    g.calls.push_back(name + "(" + args + ")");
+    const int n = ++g.callCount[name];
+    auto f = g.failures.find(name);
+    return f == g.failures.end() || !f->second.count(n);
 }
 
 // Only the fields the program reads; the system's MSG has more.
@@ -100,38 +104,22 @@ MSG Message(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND NewestWindow() {
-    return g_windows.empty() ? nullptr : WindowHandle(g_windows.rbegin()->first);
+    return g.windows.empty() ? nullptr : WindowHandle(g.windows.rbegin()->first);
 }
 
 } // namespace
 
 void Reset() {
-    g_calls.clear();
-    g_callCount.clear();
-    g_failures.clear();
-    g_answers.clear();
-    g_fullscreenOffered = true;
-    g_classes.clear();
-    g_windows.clear();
-    g_contexts.clear();
-    g_nextId = 1;
-    g_focus = 0;
-    g_modeInForce = false;
-    g_cursor = 0;
-    g_queue.clear();
-    g_schedule.clear();
-    g_idle = 0;
-    g_onIdle = nullptr;
-    g_lastPfd = PIXELFORMATDESCRIPTOR{};
+    g = State{};
 }
 
 const std::vector<std::string>& Calls() {
-    return g_calls;
+    return g.calls;
 }
 
 std::vector<std::string> CallsNamed(const std::vector<std::string>& names) {
     std::vector<std::string> out;
-    for (const std::string& c : g_calls) {
+    for (const std::string& c : g.calls) {
         for (const std::string& n : names) {
             if (c.compare(0, n.size() + 1, n + "(") == 0) {
                 out.push_back(c);
@@ -142,46 +130,46 @@ std::vector<std::string> CallsNamed(const std::vector<std::string>& names) {
 }
 
 void FailCall(const std::string& name, int nth) {
-    g_failures[name].insert(nth);
+    g.failures[name].insert(nth);
 }
 
 void AnswerMessageBoxes(const std::vector<int>& answers) {
-    g_answers.assign(answers.begin(), answers.end());
+    g.answers.assign(answers.begin(), answers.end());
 }
 
 void OfferFullscreen(bool offered) {
-    g_fullscreenOffered = offered;
+    g.fullscreenOffered = offered;
 }
 
 void ScheduleMessage(int idlePasses, UINT message, WPARAM wParam, LPARAM lParam) {
-    g_schedule.push_back(Scheduled{idlePasses, message, wParam, lParam});
+    g.schedule.push_back(Scheduled{idlePasses, message, wParam, lParam});
 }
 
 void OnIdle(std::function<void(int)> hook) {
-    g_onIdle = std::move(hook);
+    g.onIdle = std::move(hook);
 }
 
 int IdlePasses() {
-    return g_idle;
+    return g.idle;
 }
 bool ModeInForce() {
-    return g_modeInForce;
+    return g.modeInForce;
 }
 int CursorCount() {
-    return g_cursor;
+    return g.cursor;
 }
 int LiveWindows() {
-    return (int)g_windows.size();
+    return (int)g.windows.size();
 }
 bool ClassRegistered(const char* name) {
-    return g_classes.count(name) != 0;
+    return g.classes.count(name) != 0;
 }
 PIXELFORMATDESCRIPTOR LastPixelFormatRequest() {
-    return g_lastPfd;
+    return g.lastPfd;
 }
 WNDPROC ClassProcedure(const char* name) {
-    auto it = g_classes.find(name);
-    return it == g_classes.end() ? nullptr : it->second.lpfnWndProc;
+    auto it = g.classes.find(name);
+    return it == g.classes.end() ? nullptr : it->second.lpfnWndProc;
 }
 
 } // namespace platform_double
@@ -214,27 +202,27 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
                  " brush=" + (wc->hbrBackground ? "set" : "NULL") +
                  " menu=" + (wc->lpszMenuName ? wc->lpszMenuName : "NULL") +
                  " proc=" + (wc->lpfnWndProc ? "set" : "NULL"));
-    if (!ok || g_classes.count(wc->lpszClassName)) {
+    if (!ok || g.classes.count(wc->lpszClassName)) {
         return 0;
     }
-    g_classes[wc->lpszClassName] = *wc;
+    g.classes[wc->lpszClassName] = *wc;
     return 1;
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     const bool ok =
         Call("UnregisterClassA", std::string(className) + "," + (instance ? "module" : "NULL"));
-    if (!ok || !g_classes.count(className)) {
+    if (!ok || !g.classes.count(className)) {
         return FALSE;
     }
-    g_classes.erase(className);
+    g.classes.erase(className);
     return TRUE;
 }
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     if (!mode) {
         Call("ChangeDisplaySettingsA", "NULL," + std::to_string(flags));
-        g_modeInForce = false;
+        g.modeInForce = false;
         return DISP_CHANGE_SUCCESSFUL;
     }
     const bool ok =
@@ -242,10 +230,10 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
              std::to_string(mode->dmPelsWidth) + "x" + std::to_string(mode->dmPelsHeight) + "x" +
                  std::to_string(mode->dmBitsPerPel) + " size=" + std::to_string(mode->dmSize) +
                  " fields=" + Hex(mode->dmFields) + " flags=" + Hex(flags));
-    if (!ok || !g_fullscreenOffered) {
+    if (!ok || !g.fullscreenOffered) {
         return DISP_CHANGE_BADMODE;
     }
-    g_modeInForce = true;
+    g.modeInForce = true;
     return DISP_CHANGE_SUCCESSFUL;
 }
 
@@ -273,12 +261,12 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD
                  " parent=" + Name(parent) + " menu=" + (menu ? "set" : "NULL") +
                  " instance=" + (instance == (HINSTANCE)&g_moduleTag ? "module" : "other") +
                  " param=" + (param ? "set" : "NULL"));
-    auto cls = g_classes.find(className);
-    if (!ok || cls == g_classes.end()) {
+    auto cls = g.classes.find(className);
+    if (!ok || cls == g.classes.end()) {
         return nullptr;
     }
-    const int id = g_nextId++;
-    g_windows[id] = Window{id, cls->second.lpfnWndProc, className};
+    const int id = g.nextId++;
+    g.windows[id] = Window{id, cls->second.lpfnWndProc, className};
     return WindowHandle(id);
 }
 
@@ -288,9 +276,9 @@ BOOL WINAPI DestroyWindow(HWND w) {
     if (!ok || !id) {
         return FALSE;
     }
-    g_windows.erase(id);
-    if (g_focus == id) {
-        g_focus = 0;
+    g.windows.erase(id);
+    if (g.focus == id) {
+        g.focus = 0;
     }
     return TRUE;
 }
@@ -309,7 +297,7 @@ int WINAPI ReleaseDC(HWND w, HDC dc) {
 
 int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
     const bool ok = Call("ChoosePixelFormat", Name(dc));
-    g_lastPfd = *pfd;
+    g.lastPfd = *pfd;
     return ok && DcId(dc) ? 1 : 0;
 }
 
@@ -324,7 +312,7 @@ HGLRC WINAPI wglCreateContext(HDC dc) {
     if (!ok || !id) {
         return nullptr;
     }
-    g_contexts.insert(id);
+    g.contexts.insert(id);
     return RcHandle(id);
 }
 
@@ -335,10 +323,10 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
 BOOL WINAPI wglDeleteContext(HGLRC rc) {
     const bool ok = Call("wglDeleteContext", Name(rc));
     const int id = (int)((uintptr_t)rc - 0x3000);
-    if (!ok || !g_contexts.count(id)) {
+    if (!ok || !g.contexts.count(id)) {
         return FALSE;
     }
-    g_contexts.erase(id);
+    g.contexts.erase(id);
     return TRUE;
 }
 
@@ -359,54 +347,54 @@ BOOL WINAPI SetForegroundWindow(HWND w) {
 
 HWND WINAPI SetFocus(HWND w) {
     Call("SetFocus", Name(w));
-    HWND previous = g_focus ? WindowHandle(g_focus) : nullptr;
-    g_focus = WindowId(w);
+    HWND previous = g.focus ? WindowHandle(g.focus) : nullptr;
+    g.focus = WindowId(w);
     return previous;
 }
 
 HWND WINAPI GetFocus(void) {
-    return g_focus ? WindowHandle(g_focus) : nullptr;
+    return g.focus ? WindowHandle(g.focus) : nullptr;
 }
 
 int WINAPI ShowCursor(BOOL show) {
     Call("ShowCursor", std::to_string(show));
-    g_cursor += show ? 1 : -1;
-    return g_cursor;
+    g.cursor += show ? 1 : -1;
+    return g.cursor;
 }
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     Call("MessageBoxA", Name(owner) + ",\"" + text + "\",\"" + caption + "\"," + Hex(type));
-    if (!g_answers.empty()) {
-        const int answer = g_answers.front();
-        g_answers.pop_front();
+    if (!g.answers.empty()) {
+        const int answer = g.answers.front();
+        g.answers.pop_front();
         return answer;
     }
     return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
 }
 
 BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
-    for (auto it = g_schedule.begin(); it != g_schedule.end();) {
-        if (it->at <= g_idle) {
+    for (auto it = g.schedule.begin(); it != g.schedule.end();) {
+        if (it->at <= g.idle) {
             HWND target = it->message == WM_QUIT ? nullptr : NewestWindow();
-            g_queue.push_back(Message(target, it->message, it->wParam, it->lParam));
-            it = g_schedule.erase(it);
+            g.queue.push_back(Message(target, it->message, it->wParam, it->lParam));
+            it = g.schedule.erase(it);
         } else {
             ++it;
         }
     }
-    if (g_queue.empty() && g_idle >= kIdleLimit) {
-        g_queue.push_back(Message(nullptr, WM_QUIT, 0xDEAD, 0));
+    if (g.queue.empty() && g.idle >= kIdleLimit) {
+        g.queue.push_back(Message(nullptr, WM_QUIT, 0xDEAD, 0));
     }
-    if (g_queue.empty()) {
-        ++g_idle;
-        if (g_onIdle) {
-            g_onIdle(g_idle);
+    if (g.queue.empty()) {
+        ++g.idle;
+        if (g.onIdle) {
+            g.onIdle(g.idle);
         }
         return FALSE;
     }
-    *msg = g_queue.front();
+    *msg = g.queue.front();
     if (remove & PM_REMOVE) {
-        g_queue.pop_front();
+        g.queue.pop_front();
     }
     return TRUE;
 }
@@ -415,7 +403,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
         const unsigned c = CharacterFor((UINT)msg->wParam, false, true);
         if (c) {
-            g_queue.push_front(Message(msg->hwnd, WM_CHAR, c, msg->lParam));
+            g.queue.push_front(Message(msg->hwnd, WM_CHAR, c, msg->lParam));
         }
     }
     return msg->message == WM_KEYDOWN || msg->message == WM_KEYUP;
@@ -423,12 +411,12 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
     const int id = WindowId(msg->hwnd);
-    return id ? g_windows[id].proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+    return id ? g.windows[id].proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
 }
 
 void WINAPI PostQuitMessage(int exitCode) {
     Call("PostQuitMessage", std::to_string(exitCode));
-    g_queue.push_back(Message(nullptr, WM_QUIT, (WPARAM)exitCode, 0));
+    g.queue.push_back(Message(nullptr, WM_QUIT, (WPARAM)exitCode, 0));
 }
 
 LRESULT WINAPI DefWindowProcA(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {

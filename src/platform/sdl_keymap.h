@@ -1,4 +1,4 @@
-// Translation of SDL keys into Win32 virtual-key codes and characters.
+// Translation of SDL keys into Win32 virtual-key codes.
 #pragma once
 
 #include "platform/win32.h"
@@ -7,7 +7,3 @@
 // for. Keypad keys are identified by position, so keypad 8 is VK_NUMPAD8
 // whatever the NumLock state; letters and digits follow the layout.
 UINT VirtualKeyFor(int scancode, int keycode);
-
-// The character a key types, as TranslateMessage reports it in WM_CHAR,
-// or 0 for keys that type none.
-unsigned CharacterFor(UINT vk, bool shift, bool numLock);

@@ -1,12 +1,8 @@
-#include "platform/dib.h"
-
-#include "platform/win32.h"
+#include "dib/dib.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -72,6 +68,8 @@ void PutIndex(unsigned char* out, const Palette& pal, uint32_t index) {
     out[2] = e[0];
 }
 
+// Everything the pixel decoders need, read from the headers and checked
+// against the file's size before anything is allocated.
 struct Layout {
     uint32_t width;
     uint32_t height;
@@ -80,6 +78,11 @@ struct Layout {
     uint32_t compression;
     Palette palette;
     Channel channels[3];
+    uint32_t headerSize;
+    uint32_t colorsUsed;
+    uint64_t tableStart;  // the masks or the colour table
+    uint32_t pixelOffset; // inside the file
+    uint64_t stride;      // bytes per row when not run-length coded
 };
 
 void DecodeRow(const unsigned char* src, unsigned char* out, const Layout& L) {
@@ -190,6 +193,110 @@ bool ValidBits(uint32_t compression, unsigned bits, bool topDown, uint32_t heade
     }
 }
 
+bool RunLength(const Layout& L) {
+    return L.compression == BI_RLE8_ || L.compression == BI_RLE4_;
+}
+
+// The bit-field masks (stored after the header) or the fixed ones of the
+// depth, as channels.
+bool ReadMasks(const unsigned char* data, size_t size, Layout* L) {
+    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (L->compression == BI_BITFIELDS_) {
+        if (size < L->tableStart + 12) {
+            return false;
+        }
+        for (int c = 0; c < 3; c++) {
+            masks[c] = U32(data + L->tableStart + 4 * c);
+        }
+        L->tableStart += 12;
+        if ((masks[0] & masks[1]) || (masks[0] & masks[2]) || (masks[1] & masks[2]) ||
+            (L->bits == 16 && ((masks[0] | masks[1] | masks[2]) >> 16))) {
+            return false;
+        }
+    } else if (L->bits == 32) {
+        masks[0] = 0xFF0000;
+        masks[1] = 0x00FF00;
+        masks[2] = 0x0000FF;
+    }
+    for (int c = 0; c < 3; c++) {
+        if (!MakeChannel(masks[c], &L->channels[c])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The colour table, the pixel data's place, and whether the file holds
+// them all.
+bool ReadTables(const unsigned char* data, size_t size, Layout* L) {
+    if ((L->bits == 16 || L->bits == 32) && !ReadMasks(data, size, L)) {
+        return false;
+    }
+    if (L->bits <= 8) {
+        const uint32_t full = 1u << L->bits;
+        L->palette.count = (L->colorsUsed == 0 || L->colorsUsed > full) ? full : L->colorsUsed;
+        // An OS/2 1.x header has no colour count; writers store only the
+        // colours they use, so the table is whatever fits before the pixels.
+        if (L->headerSize == 12 && L->pixelOffset >= L->tableStart &&
+            L->pixelOffset < L->tableStart + (uint64_t)L->palette.count * L->palette.entrySize) {
+            L->palette.count = (uint32_t)((L->pixelOffset - L->tableStart) / L->palette.entrySize);
+        }
+    }
+    const uint64_t tableEnd = L->tableStart + (uint64_t)L->palette.count * L->palette.entrySize;
+    if (tableEnd > L->pixelOffset || L->pixelOffset > size) {
+        return false;
+    }
+    L->palette.entries = data + L->tableStart;
+    L->stride = ((uint64_t)L->width * L->bits + 31) / 32 * 4;
+    return RunLength(*L) || L->stride * L->height <= size - L->pixelOffset;
+}
+
+// Step one: the headers into a layout, every size checked.
+DibResult ParseLayout(const unsigned char* data, size_t size, Layout* L) {
+    if (size < 18 || data[0] != 'B' || data[1] != 'M') {
+        return DIB_UNKNOWN_FORMAT;
+    }
+    *L = Layout{};
+    L->pixelOffset = U32(data + 10);
+    L->headerSize = U32(data + 14);
+    if (L->headerSize != 12 && L->headerSize != 40) {
+        return DIB_UNKNOWN_FORMAT;
+    }
+    if (size < 14 + (size_t)L->headerSize) {
+        return DIB_CONVERSION;
+    }
+    const unsigned char* h = data + 14;
+    int64_t width, height;
+    unsigned planes;
+    if (L->headerSize == 12) {
+        width = U16(h + 4);
+        height = U16(h + 6);
+        planes = U16(h + 8);
+        L->bits = U16(h + 10);
+        L->compression = BI_RGB_;
+        L->palette.entrySize = 3;
+    } else {
+        width = (int32_t)U32(h + 4);
+        height = (int32_t)U32(h + 8);
+        planes = U16(h + 12);
+        L->bits = U16(h + 14);
+        L->compression = U32(h + 16);
+        L->colorsUsed = U32(h + 32);
+        L->palette.entrySize = 4;
+    }
+    L->topDown = height < 0;
+    height = height < 0 ? -height : height;
+    if (planes != 1 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        (uint64_t)width * (uint64_t)height > kMaxPixels ||
+        !ValidBits(L->compression, L->bits, L->topDown, L->headerSize)) {
+        return DIB_CONVERSION;
+    }
+    L->width = (uint32_t)width;
+    L->height = (uint32_t)height;
+    L->tableStart = 14 + (uint64_t)L->headerSize;
+    return ReadTables(data, size, L) ? DIB_OK : DIB_CONVERSION;
+}
+
 RgbImage* Fail(DibResult* result, DibResult why) {
     *result = why;
     return nullptr;
@@ -197,102 +304,13 @@ RgbImage* Fail(DibResult* result, DibResult why) {
 
 } // namespace
 
+// Step two: the pixels, from a layout that fits the file.
 RgbImage* DecodeDIB(const unsigned char* data, size_t size, DibResult* result) {
-    if (size < 18 || data[0] != 'B' || data[1] != 'M') {
-        return Fail(result, DIB_UNKNOWN_FORMAT);
+    Layout L;
+    const DibResult parsed = ParseLayout(data, size, &L);
+    if (parsed != DIB_OK) {
+        return Fail(result, parsed);
     }
-    const uint32_t offBits = U32(data + 10);
-    const uint32_t headerSize = U32(data + 14);
-    if (headerSize != 12 && headerSize != 40) {
-        return Fail(result, DIB_UNKNOWN_FORMAT);
-    }
-    if (size < 14 + (size_t)headerSize) {
-        return Fail(result, DIB_CONVERSION);
-    }
-
-    Layout L = {};
-    const unsigned char* h = data + 14;
-    int64_t width, height;
-    unsigned planes;
-    uint32_t colorsUsed = 0;
-    if (headerSize == 12) {
-        width = U16(h + 4);
-        height = U16(h + 6);
-        planes = U16(h + 8);
-        L.bits = U16(h + 10);
-        L.compression = BI_RGB_;
-        L.palette.entrySize = 3;
-    } else {
-        width = (int32_t)U32(h + 4);
-        height = (int32_t)U32(h + 8);
-        planes = U16(h + 12);
-        L.bits = U16(h + 14);
-        L.compression = U32(h + 16);
-        colorsUsed = U32(h + 32);
-        L.palette.entrySize = 4;
-    }
-    L.topDown = height < 0;
-    if (height < 0) {
-        height = -height;
-    }
-    if (planes != 1 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        (uint64_t)width * (uint64_t)height > kMaxPixels ||
-        !ValidBits(L.compression, L.bits, L.topDown, headerSize)) {
-        return Fail(result, DIB_CONVERSION);
-    }
-    L.width = (uint32_t)width;
-    L.height = (uint32_t)height;
-
-    uint64_t tableStart = 14 + (uint64_t)headerSize;
-    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    if (L.compression == BI_BITFIELDS_) {
-        if (size < tableStart + 12) {
-            return Fail(result, DIB_CONVERSION);
-        }
-        for (int c = 0; c < 3; c++) {
-            masks[c] = U32(data + tableStart + 4 * c);
-        }
-        tableStart += 12;
-        if ((masks[0] & masks[1]) || (masks[0] & masks[2]) || (masks[1] & masks[2]) ||
-            (L.bits == 16 && ((masks[0] | masks[1] | masks[2]) >> 16))) {
-            return Fail(result, DIB_CONVERSION);
-        }
-    } else if (L.bits == 32) {
-        masks[0] = 0xFF0000;
-        masks[1] = 0x00FF00;
-        masks[2] = 0x0000FF;
-    }
-    if (L.bits == 16 || L.bits == 32) {
-        for (int c = 0; c < 3; c++) {
-            if (!MakeChannel(masks[c], &L.channels[c])) {
-                return Fail(result, DIB_CONVERSION);
-            }
-        }
-    }
-
-    if (L.bits <= 8) {
-        const uint32_t full = 1u << L.bits;
-        L.palette.count = (colorsUsed == 0 || colorsUsed > full) ? full : colorsUsed;
-        // An OS/2 1.x header has no colour count; writers store only the
-        // colours they use, so the table is whatever fits before the pixels.
-        if (headerSize == 12 && offBits >= tableStart &&
-            offBits < tableStart + (uint64_t)L.palette.count * L.palette.entrySize) {
-            L.palette.count = (uint32_t)((offBits - tableStart) / L.palette.entrySize);
-        }
-    }
-    const uint64_t tableEnd = tableStart + (uint64_t)L.palette.count * L.palette.entrySize;
-    if (tableEnd > offBits || offBits > size) {
-        return Fail(result, DIB_CONVERSION);
-    }
-    L.palette.entries = data + tableStart;
-    const unsigned char* src = data + offBits;
-    const size_t avail = size - offBits;
-
-    const uint64_t stride = ((uint64_t)L.width * L.bits + 31) / 32 * 4;
-    if (L.compression != BI_RLE8_ && L.compression != BI_RLE4_ && stride * L.height > avail) {
-        return Fail(result, DIB_CONVERSION);
-    }
-
     const size_t rowBytes = (size_t)L.width * 3;
     RgbImage* image = (RgbImage*)malloc(sizeof(RgbImage));
     unsigned char* pixels = (unsigned char*)calloc((size_t)L.height, rowBytes);
@@ -304,9 +322,9 @@ RgbImage* DecodeDIB(const unsigned char* data, size_t size, DibResult* result) {
     image->width = (int)L.width;
     image->height = (int)L.height;
     image->pixels = pixels;
-
-    if (L.compression == BI_RLE8_ || L.compression == BI_RLE4_) {
-        if (!DecodeRle(src, avail, pixels, L)) {
+    const unsigned char* src = data + L.pixelOffset;
+    if (RunLength(L)) {
+        if (!DecodeRle(src, size - L.pixelOffset, pixels, L)) {
             free(pixels);
             free(image);
             return Fail(result, DIB_CONVERSION);
@@ -314,67 +332,9 @@ RgbImage* DecodeDIB(const unsigned char* data, size_t size, DibResult* result) {
     } else {
         for (uint32_t r = 0; r < L.height; r++) {
             const uint32_t outRow = L.topDown ? L.height - 1 - r : r;
-            DecodeRow(src + r * stride, pixels + outRow * rowBytes, L);
+            DecodeRow(src + r * L.stride, pixels + outRow * rowBytes, L);
         }
     }
     *result = DIB_OK;
-    return image;
-}
-
-static void ShowLoadError(const std::string& text) {
-    MessageBoxA(GetFocus(), text.c_str(), "Error", MB_OK);
-}
-
-RgbImage* auxDIBImageLoadA(const char* path) {
-    const std::string openFailed =
-        std::string("Failed to open DIB file ") + (path ? path : "") + ".\n";
-    FILE* f = path ? fopen(path, "rb") : nullptr;
-    if (!f) {
-        ShowLoadError(openFailed);
-        return nullptr;
-    }
-
-    // Read the whole file, growing the buffer; works for files whose size
-    // cannot be asked in advance, and fails cleanly on a directory.
-    size_t size = 0, capacity = 64 * 1024;
-    unsigned char* data = (unsigned char*)malloc(capacity);
-    bool outOfMemory = data == nullptr;
-    while (data) {
-        size += fread(data + size, 1, capacity - size, f);
-        if (size < capacity) {
-            break;
-        }
-        unsigned char* bigger = (unsigned char*)realloc(data, capacity * 2);
-        if (!bigger) {
-            outOfMemory = true;
-            break;
-        }
-        data = bigger;
-        capacity *= 2;
-    }
-    const bool readFailed = ferror(f) != 0;
-    fclose(f);
-    if (outOfMemory || readFailed) {
-        free(data);
-        ShowLoadError(outOfMemory ? "Out of memory." : openFailed);
-        return nullptr;
-    }
-
-    DibResult result = DIB_OK;
-    RgbImage* image = DecodeDIB(data, size, &result);
-    free(data);
-    switch (result) {
-    case DIB_OK:
-        break;
-    case DIB_UNKNOWN_FORMAT:
-        ShowLoadError("Unknown DIB file format.");
-        break;
-    case DIB_CONVERSION:
-        ShowLoadError("Image file conversion error.");
-        break;
-    case DIB_OUT_OF_MEMORY:
-        ShowLoadError("Out of memory.");
-        break;
-    }
     return image;
 }

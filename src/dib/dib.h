@@ -1,5 +1,5 @@
-// The device-independent bitmap loader: reads a Windows BMP file into a
-// packed 24-bit RGB image.
+// The device-independent bitmap decoder: a Windows BMP file held in
+// memory into a packed 24-bit RGB image.
 //
 // Reads: the 14-byte "BM" file header; the 12-byte core and the 40-byte
 // information headers; 1, 4 and 8 bits per pixel through the colour table,
@@ -34,7 +34,3 @@ enum DibResult {
 // Decodes a whole BMP file held in memory. Returns null and sets *result
 // on failure; never reads outside [data, data + size).
 RgbImage* DecodeDIB(const unsigned char* data, size_t size, DibResult* result);
-
-// Loads a BMP file. On failure shows one message box (caption "Error",
-// owned by the focused window) and returns null.
-RgbImage* auxDIBImageLoadA(const char* path);

@@ -1,0 +1,88 @@
+// The core that the SDL and browser layers share: window records, the
+// message queue and its dispatch, device contexts, focus, the cursor
+// counter, the window class table and the character table. What differs
+// between window systems is behind the Native* hooks, which each layer
+// defines; the core calls them only with a window or context it knows.
+#pragma once
+
+#include "platform/core_keys.h"
+#include "platform/win32.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+// A window's native part, defined by each layer.
+struct NativeWindow;
+
+struct HDC__ {};
+
+struct HWND__ {
+    WNDPROC proc;
+    std::string className;
+    HDC__ dc;
+    int pixelFormat; // 0 until SetPixelFormat
+    NativeWindow* native;
+};
+
+// HGLRC__ is the layer's own: the core only keeps the list of them.
+
+// Everything the core holds, in one record: reset in one assignment.
+struct CoreState {
+    std::map<std::string, WNDCLASSA> classes;
+    std::vector<HWND> windows;
+    std::vector<HGLRC> contexts;
+    std::deque<MSG> queue;
+    HWND focus = nullptr;
+    int cursorCount = 0;
+    bool modeInForce = false; // a full-screen mode asked for and not yet given back
+};
+extern CoreState core;
+
+bool IsWindow(HWND w);
+HWND WindowOfDC(HDC dc);
+void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam);
+// The next message of the queue, as PeekMessageA hands it out.
+BOOL NextMessage(MSG* msg, UINT remove);
+// Destroys every context and window left and forgets all messages.
+void CoreReset();
+
+// The registered class of that name, or null.
+const WNDCLASSA* FindWindowClass(const char* name);
+
+// The frame Windows would draw around a client area: a border on every
+// side of a sizeable or captioned window, a caption bar above. The values
+// are nominal; what counts is that AdjustWindowRectEx and CreateWindowExA
+// agree, so the client area comes out exactly as asked.
+RECT NominalFrame(DWORD style);
+
+WPARAM MakeWParam(unsigned low, unsigned high);
+LPARAM MakeLParam(unsigned low, unsigned high);
+
+// The hooks. Each returns false (or null, or 0) when the window system
+// refuses, and then has changed nothing.
+//
+// Makes the native window of `w` (still hidden) with a client area of
+// `width` x `height` at (x, y); `style` as CreateWindowExA got it.
+bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, int width,
+                        int height);
+void NativeDestroyWindow(HWND w);
+// Shows the window; whether it was visible before.
+bool NativeShowWindow(HWND w);
+void NativeRaiseWindow(HWND w);
+void NativeFocusWindow(HWND w);
+void NativeShowCursor(bool visible);
+// The pixel format (from 1) that best meets a sound request, or 0.
+int NativeChoosePixelFormat(const PIXELFORMATDESCRIPTOR& pfd);
+int NativePixelFormatCount();
+// Gives the window the pixel format (in range, and the window has none).
+bool NativeSetPixelFormat(HWND w, int format);
+// A new context for the window, not made current.
+HGLRC NativeCreateContext(HWND w);
+// Makes rc current on w, or no context current when rc is null.
+bool NativeMakeCurrent(HWND w, HGLRC rc);
+void NativeDeleteContext(HGLRC rc);
+void NativeSwapBuffers(HWND w);
+// The state of Shift and NumLock as of the key message being translated.
+void NativeKeyState(bool* shift, bool* numLock);

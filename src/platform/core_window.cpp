@@ -1,0 +1,314 @@
+// The window-system calls that read the same on every window system the
+// core serves; the native work is in the layer's hooks (core.h).
+#include "platform/core.h"
+
+#include <algorithm>
+
+CoreState core;
+
+namespace {
+
+int g_moduleTag, g_iconTag, g_cursorTag;
+
+bool KnownContext(HGLRC rc) {
+    return rc && std::find(core.contexts.begin(), core.contexts.end(), rc) != core.contexts.end();
+}
+
+bool WindowClassInUse(const char* name) {
+    for (HWND w : core.windows) {
+        if (w->className == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsWindow(HWND w) {
+    return w && std::find(core.windows.begin(), core.windows.end(), w) != core.windows.end();
+}
+
+HWND WindowOfDC(HDC dc) {
+    for (HWND w : core.windows) {
+        if (&w->dc == dc) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    core.queue.push_back(MSG{w, message, wParam, lParam});
+}
+
+BOOL NextMessage(MSG* msg, UINT remove) {
+    if (core.queue.empty()) {
+        return FALSE;
+    }
+    *msg = core.queue.front();
+    if (remove & PM_REMOVE) {
+        core.queue.pop_front();
+    }
+    return TRUE;
+}
+
+void CoreReset() {
+    while (!core.contexts.empty()) {
+        wglDeleteContext(core.contexts.back());
+    }
+    while (!core.windows.empty()) {
+        DestroyWindow(core.windows.back());
+    }
+    core = CoreState{};
+}
+
+// Window classes.
+
+const WNDCLASSA* FindWindowClass(const char* name) {
+    auto it = name ? core.classes.find(name) : core.classes.end();
+    return it == core.classes.end() ? nullptr : &it->second;
+}
+
+RECT NominalFrame(DWORD style) {
+    RECT f = {0, 0, 0, 0};
+    if (style & (WS_CAPTION | WS_THICKFRAME)) {
+        f.left = f.right = f.bottom = 4;
+        f.top = 4;
+    }
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        f.top += 23;
+    }
+    return f;
+}
+
+WPARAM MakeWParam(unsigned low, unsigned high) {
+    return (WPARAM)((low & 0xffff) | ((high & 0xffff) << 16));
+}
+
+LPARAM MakeLParam(unsigned low, unsigned high) {
+    return (LPARAM)(uint32_t)((low & 0xffff) | ((high & 0xffff) << 16));
+}
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
+    return name ? nullptr : (HMODULE)&g_moduleTag;
+}
+
+HICON WINAPI LoadIconA(HINSTANCE, LPCSTR) {
+    return (HICON)&g_iconTag;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR) {
+    return (HCURSOR)&g_cursorTag;
+}
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || core.classes.count(wc->lpszClassName)) {
+        return 0;
+    }
+    auto it = core.classes.emplace(wc->lpszClassName, *wc).first;
+    it->second.lpszClassName = it->first.c_str();
+    return 1; // any non-zero atom; the program only tests it
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
+    if (!className || !core.classes.count(className) || WindowClassInUse(className)) {
+        return FALSE;
+    }
+    core.classes.erase(className);
+    return TRUE;
+}
+
+BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
+    if (!rect) {
+        return FALSE;
+    }
+    const RECT f = NominalFrame(style);
+    rect->left -= f.left;
+    rect->top -= f.top;
+    rect->right += f.right;
+    rect->bottom += f.bottom;
+    return TRUE;
+}
+
+// Windows and device contexts.
+
+HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                            int width, int height, HWND, HMENU, HINSTANCE, void*) {
+    const WNDCLASSA* cls = FindWindowClass(className);
+    if (!cls) {
+        return nullptr;
+    }
+    const RECT f = NominalFrame(style);
+    const int clientWidth = std::max(1, width - (int)(f.left + f.right));
+    const int clientHeight = std::max(1, height - (int)(f.top + f.bottom));
+    HWND w = new HWND__{cls->lpfnWndProc, cls->lpszClassName, HDC__{}, 0, nullptr};
+    if (!NativeCreateWindow(w, title ? title : "", style, x + f.left, y + f.top, clientWidth,
+                            clientHeight)) {
+        delete w;
+        return nullptr;
+    }
+    core.windows.push_back(w);
+    // The window system sends the first size as the window is made.
+    w->proc(w, WM_SIZE, SIZE_RESTORED, MakeLParam(clientWidth, clientHeight));
+    return w;
+}
+
+BOOL WINAPI DestroyWindow(HWND w) {
+    if (!IsWindow(w)) {
+        return FALSE;
+    }
+    core.windows.erase(std::find(core.windows.begin(), core.windows.end(), w));
+    core.queue.erase(std::remove_if(core.queue.begin(), core.queue.end(),
+                                    [w](const MSG& m) { return m.hwnd == w; }),
+                     core.queue.end());
+    if (core.focus == w) {
+        core.focus = nullptr;
+    }
+    NativeDestroyWindow(w);
+    delete w;
+    return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND w, int) {
+    if (!IsWindow(w)) {
+        return FALSE;
+    }
+    const bool wasVisible = NativeShowWindow(w);
+    w->proc(w, WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0);
+    return wasVisible;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND w) {
+    if (!IsWindow(w)) {
+        return FALSE;
+    }
+    NativeRaiseWindow(w);
+    return TRUE;
+}
+
+HWND WINAPI SetFocus(HWND w) {
+    HWND previous = core.focus;
+    if (!IsWindow(w)) {
+        return nullptr;
+    }
+    NativeFocusWindow(w);
+    core.focus = w;
+    return previous;
+}
+
+HWND WINAPI GetFocus(void) {
+    return IsWindow(core.focus) ? core.focus : nullptr;
+}
+
+int WINAPI ShowCursor(BOOL show) {
+    core.cursorCount += show ? 1 : -1;
+    NativeShowCursor(core.cursorCount >= 0);
+    return core.cursorCount;
+}
+
+HDC WINAPI GetDC(HWND w) {
+    return IsWindow(w) ? &w->dc : nullptr;
+}
+
+int WINAPI ReleaseDC(HWND w, HDC dc) {
+    return IsWindow(w) && dc == &w->dc ? 1 : 0;
+}
+
+// Pixel formats and rendering contexts.
+
+int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
+    if (!WindowOfDC(dc) || !pfd || pfd->nSize != sizeof(PIXELFORMATDESCRIPTOR) ||
+        pfd->nVersion != 1 || pfd->iPixelType != PFD_TYPE_RGBA ||
+        !(pfd->dwFlags & PFD_DRAW_TO_WINDOW) || !(pfd->dwFlags & PFD_SUPPORT_OPENGL)) {
+        return 0;
+    }
+    return NativeChoosePixelFormat(*pfd);
+}
+
+BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
+    HWND w = WindowOfDC(dc);
+    if (!w || format < 1 || format > NativePixelFormatCount() || w->pixelFormat != 0 ||
+        !NativeSetPixelFormat(w, format)) {
+        return FALSE;
+    }
+    w->pixelFormat = format;
+    return TRUE;
+}
+
+HGLRC WINAPI wglCreateContext(HDC dc) {
+    HWND w = WindowOfDC(dc);
+    if (!w || w->pixelFormat == 0) {
+        return nullptr;
+    }
+    HGLRC rc = NativeCreateContext(w);
+    if (rc) {
+        core.contexts.push_back(rc);
+    }
+    return rc;
+}
+
+BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
+    if (!rc) {
+        return NativeMakeCurrent(nullptr, nullptr);
+    }
+    HWND w = WindowOfDC(dc);
+    if (!w || w->pixelFormat == 0 || !KnownContext(rc)) {
+        return FALSE;
+    }
+    return NativeMakeCurrent(w, rc);
+}
+
+BOOL WINAPI wglDeleteContext(HGLRC rc) {
+    if (!KnownContext(rc)) {
+        return FALSE;
+    }
+    core.contexts.erase(std::find(core.contexts.begin(), core.contexts.end(), rc));
+    NativeDeleteContext(rc);
+    return TRUE;
+}
+
+BOOL WINAPI SwapBuffers(HDC dc) {
+    HWND w = WindowOfDC(dc);
+    if (!w) {
+        return FALSE;
+    }
+    NativeSwapBuffers(w);
+    return TRUE;
+}
+
+// Messages.
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP)) {
+        return FALSE;
+    }
+    if (msg->message == WM_KEYDOWN) {
+        bool shift = false, numLock = true;
+        NativeKeyState(&shift, &numLock);
+        const unsigned c = CharacterFor((UINT)msg->wParam, shift, numLock);
+        if (c) {
+            // The character is the next message retrieved, as on Win32.
+            core.queue.push_front(MSG{msg->hwnd, WM_CHAR, c, msg->lParam});
+        }
+    }
+    return TRUE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    if (!msg || !IsWindow(msg->hwnd)) {
+        return 0;
+    }
+    return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    Post(nullptr, WM_QUIT, (WPARAM)exitCode, 0);
+}
+
+LRESULT WINAPI DefWindowProcA(HWND w, UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE) {
+        DestroyWindow(w);
+    }
+    return 0;
+}

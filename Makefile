@@ -6,6 +6,7 @@
 # make test-fresh   - the README's commands in clean Debian roots, and the
 #                     .deb installed alone (CI runs it after make test)
 # make package      - particle-fountain_<version>_amd64.deb, checked by lintian
+# make windows-package - the Windows zip and installer in build-windows/
 # make web          - the browser build in build-web/; make web-run serves it
 # make bench        - the frame-cost benchmark
 # make test-stress  - the Xvfb tests 20 times over under stress-ng
@@ -16,7 +17,7 @@ BUILD = build
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run test test-plain test-sanitize test-stress test-fresh fuzz \
-	windows test-windows web web-run test-web bench-web package bench clean
+	windows windows-package test-windows web web-run test-web bench-web package bench clean
 
 all: build
 
@@ -75,12 +76,18 @@ windows:
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 
-test-windows: windows build
+# make windows-package: the zip and the 64-bit NSIS installer, from CPack.
+windows-package: windows
+	rm -f $(BUILD)-windows/particle-fountain-*-win64*
+	cd $(BUILD)-windows && cpack
+
+test-windows: windows-package build
 	$(WINE_ENV) tests/with-xvfb 1024x768x24 wineboot -i
 	$(WINE_ENV) ctest --preset windows -j $(JOBS)
 	$(WINE_ENV) FOUNTAIN_COMMAND="wine $(CURDIR)/$(BUILD)-windows/particle-fountain.exe" \
 		tests/with-xvfb 1024x768x24 $(BUILD)/tests/e2e_tests --gtest_filter='Wine.*'
 	$(WINE_ENV) wineserver -k || true
+	tests/with-xvfb 1024x768x24 tests/windows-release $(BUILD)-windows $(BUILD)
 
 # The browser build: a static folder (index.html, the .js, the .wasm and the
 # packed Data/Particle.bmp) that any web server can serve. Emscripten's

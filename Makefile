@@ -1,6 +1,7 @@
 # make run          - install what is missing, build, and run the demo
 # make test         - install what is missing, build, and run every test: the
-#                     plain build, the same suite under ASan/UBSan/LSan, a
+#                     plain build, the ungathered immediate-mode build, the
+#                     same suite under ASan/UBSan/LSan, a
 #                     minute of fuzzing, the Windows build under Wine and the
 #                     browser build in headless Chromium
 # make test-fresh   - the README's commands in clean Debian roots, and the
@@ -16,7 +17,7 @@
 BUILD = build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-plain test-sanitize test-stress test-fresh fuzz \
+.PHONY: all deps build run test test-plain test-immediate test-sanitize test-stress test-fresh fuzz \
 	windows windows-package test-windows web web-run test-web bench-web package bench clean
 
 all: build
@@ -34,10 +35,17 @@ run: build
 
 FUZZ_SECONDS ?= 60
 
-test: test-plain test-sanitize fuzz test-windows test-web
+test: test-plain test-immediate test-sanitize fuzz test-windows test-web
 
 test-plain: build
 	ctest --preset plain -j $(JOBS)
+
+# The build that hands immediate mode to GL as it comes, ungathered: the
+# same tests but those of the window system, which it does not change.
+test-immediate: deps
+	cmake --preset immediate
+	cmake --build --preset immediate -j $(JOBS)
+	ctest --preset immediate -j $(JOBS)
 
 test-sanitize: deps
 	scripts/install-deps sanitize
@@ -132,4 +140,4 @@ test-fresh: package build
 	scripts/test-fresh $(BUILD)-package/particle-fountain_*_amd64.deb $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-windows $(BUILD)-package $(BUILD)-web
+	rm -rf $(BUILD) $(BUILD)-immediate $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-windows $(BUILD)-package $(BUILD)-web

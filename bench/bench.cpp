@@ -1,13 +1,19 @@
 // Frame cost on Mesa's software renderer, offscreen, set against what the
 // rasteriser alone needs for the same picture.
 //
-//   Frame/640x480      DrawGLScene + glFinish on a pool that has run 600 frames
+//   Frame/640x480      DrawGLScene + glFinish on a pool that has run 600 frames,
+//                      its strips gathered into one triangle array (core_gl.h)
+//   FrameImmediate     the same with every strip handed to GL as it comes
 //   Floor/640x480      the same squares, texture, colours and blending from one
 //                      prepared vertex array in a single draw call
 //   Rules              one pass of the per-frame rules over the pool, no drawing
 //   InitGL             bitmap load, texture upload and seeding on a fresh context
 //   Frame/1280x960     the frame in a window four times the area
-//   Submit, OneBegin   where the frame's time goes (see the summary)
+//   Submit, SubmitImmediate, FloorSubmit
+//                      the frame's (and the floor's) own calls without waiting
+//                      for the rasteriser: what the CPU spends handing a frame
+//                      over, nearly the whole frame on a real GPU
+//   OneBegin           the squares in one glBegin/glEnd, ungathered
 //
 // After the run it prints the frame/floor ratio, the rules' cost per
 // particle and their share of the frame, and how many heap allocations a
@@ -100,6 +106,7 @@ Surface& Prepared(int width, int height) {
 
 void Frame(benchmark::State& state) {
     Surface& s = Prepared((int)state.range(0), (int)state.range(1));
+    GatherEnable(state.range(2) != 0);
     long mallocs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -110,6 +117,7 @@ void Frame(benchmark::State& state) {
         glFinish();
         mallocs += g_mallocs - before;
     }
+    GatherEnable(true);
     state.counters["allocs"] = benchmark::Counter((double)mallocs / state.iterations());
 }
 
@@ -169,8 +177,9 @@ struct PairedRatio {
     int pairs;
 };
 
-PairedRatio MeasurePairs(int width, int height, int pairs, int framesPerStretch) {
+PairedRatio MeasurePairs(int width, int height, int pairs, int framesPerStretch, bool gathered) {
     Surface& s = Prepared(width, height);
+    GatherEnable(gathered);
     typedef std::chrono::steady_clock Clock;
     std::vector<double> ratios;
     for (int i = 0; i < pairs; i++) {
@@ -194,6 +203,7 @@ PairedRatio MeasurePairs(int width, int height, int pairs, int framesPerStretch)
         ratios.push_back(std::chrono::duration<double>(frame).count() /
                          std::chrono::duration<double>(floor).count());
     }
+    GatherEnable(true);
     std::sort(ratios.begin(), ratios.end());
     auto at = [&](double q) { return ratios[(size_t)(q * (ratios.size() - 1) + 0.5)]; };
     const size_t n = ratios.size();
@@ -206,17 +216,34 @@ PairedRatio MeasurePairs(int width, int height, int pairs, int framesPerStretch)
 // mode inside a single glBegin/glEnd instead of one strip each.
 void Submit(benchmark::State& state) {
     Surface& s = Prepared(640, 480);
+    GatherEnable(state.range(0) != 0);
     for (auto _ : state) {
         DrawGLScene();
+        GatherFlush(); // as the buffer swap does
         state.PauseTiming();
         glFinish();
         Restore(s);
+        state.ResumeTiming();
+    }
+    GatherEnable(true);
+}
+
+void FloorSubmit(benchmark::State& state) {
+    Prepared(640, 480);
+    FloorArrays arrays;
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        glDrawArrays(GL_QUADS, 0, PARTICLE_COUNT * 4);
+        state.PauseTiming();
+        glFinish();
         state.ResumeTiming();
     }
 }
 
 void OneBegin(benchmark::State& state) {
     Prepared(640, 480);
+    GatherEnable(false);
     long mallocs = 0;
     for (auto _ : state) {
         const long before = g_mallocs;
@@ -239,6 +266,7 @@ void OneBegin(benchmark::State& state) {
         glFinish();
         mallocs += g_mallocs - before;
     }
+    GatherEnable(true);
     state.counters["allocs"] = benchmark::Counter((double)mallocs / state.iterations());
 }
 
@@ -280,12 +308,25 @@ void Init(benchmark::State& state) {
     SDL_DestroyWindow(window);
 }
 
-BENCHMARK(Frame)->Name("Frame")->Args({640, 480})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Args: width, height, gathered.
+BENCHMARK(Frame)->Name("Frame")->Args({640, 480, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Frame)
+    ->Name("FrameImmediate")
+    ->Args({640, 480, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(Floor)->Name("Floor")->Args({640, 480})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Submit)->Name("Submit")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Submit)->Name("Submit")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Submit)->Name("SubmitImmediate")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FloorSubmit)->Name("FloorSubmit")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OneBegin)->Name("OneBegin")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Rules)->Name("Rules")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(Frame)->Name("Frame")->Args({1280, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Frame)->Name("Frame")->Args({1280, 960, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Frame)
+    ->Name("FrameImmediate")
+    ->Args({1280, 960, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(Floor)->Name("Floor")->Args({1280, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
 // Last: it makes and drops hundreds of contexts.
 BENCHMARK(Init)->Name("InitGL")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -343,34 +384,47 @@ int main(int argc, char** argv) {
     const auto& t = summary.seconds;
     printf("\nsummary\n");
     for (const char* size : {"640/480", "1280/960"}) {
-        const std::string frame = std::string("Frame/") + size,
+        const std::string frame = std::string("Frame/") + size + "/1",
+                          immediate = std::string("FrameImmediate/") + size + "/0",
                           floor = std::string("Floor/") + size;
         if (t.count(frame) && t.count(floor)) {
             const int width = atoi(size), height = atoi(strchr(size, '/') + 1);
-            const PairedRatio r = MeasurePairs(width, height, pairs, 20);
-            printf("  frame / floor at %dx%d: %.2f, median of %d interleaved pairs of 20 frames "
-                   "(target 1.2); spread %.2f-%.2f, middle half %.2f-%.2f\n",
-                   width, height, r.median, r.pairs, r.low, r.high, r.lowQuartile, r.highQuartile);
-            printf("  heap allocations per frame at %dx%d: %.2f (whole process, GL driver "
-                   "included)\n",
-                   width, height, summary.allocs.at(frame));
+            for (bool gathered : {true, false}) {
+                const PairedRatio r = MeasurePairs(width, height, pairs, 20, gathered);
+                printf("  frame / floor at %dx%d, %s: %.2f, median of %d interleaved pairs of 20 "
+                       "frames (target %s); spread %.2f-%.2f, middle half %.2f-%.2f\n",
+                       width, height, gathered ? "gathered" : "immediate", r.median, r.pairs,
+                       gathered ? "1.05" : "none", r.low, r.high, r.lowQuartile, r.highQuartile);
+            }
+            printf("  heap allocations per frame at %dx%d: %.2f gathered, %.2f immediate (whole "
+                   "process, GL driver included; target 10)\n",
+                   width, height, summary.allocs.at(frame),
+                   t.count(immediate) ? summary.allocs.at(immediate) : -1.0);
         }
     }
-    if (t.count("Submit") && t.count("OneBegin") && t.count("Frame/640/480")) {
-        printf("  the frame's own calls, not waiting for the rasteriser: %.2f ms of %.2f ms\n",
-               t.at("Submit") * 1e3, t.at("Frame/640/480") * 1e3);
-        printf("  the same squares in one glBegin/glEnd: %.2f ms and %.0f heap allocations, so "
-               "one strip per particle costs %.0f ns and %.2f allocations each\n",
-               t.at("OneBegin") * 1e3, summary.allocs.at("OneBegin"),
-               (t.at("Frame/640/480") - t.at("OneBegin")) * 1e9 / PARTICLE_COUNT,
-               (summary.allocs.at("Frame/640/480") - summary.allocs.at("OneBegin")) /
+    if (t.count("Submit/1") && t.count("SubmitImmediate/0") && t.count("FloorSubmit")) {
+        printf("  handing a frame to GL, not waiting for the rasteriser: %.2f ms gathered, %.2f "
+               "ms immediate, %.2f ms for the floor's one array: gathered / floor %.2f (target "
+               "1.2); a GPU machine saves about %.2f ms of CPU a frame\n",
+               t.at("Submit/1") * 1e3, t.at("SubmitImmediate/0") * 1e3, t.at("FloorSubmit") * 1e3,
+               t.at("Submit/1") / t.at("FloorSubmit"),
+               (t.at("SubmitImmediate/0") - t.at("Submit/1")) * 1e3);
+    }
+    if (t.count("OneBegin") && t.count("FrameImmediate/640/480/0")) {
+        const double immediate = t.at("FrameImmediate/640/480/0");
+        printf("  ungathered, the same squares in one glBegin/glEnd: %.2f ms against %.2f ms "
+               "and %.0f heap allocations, so one strip per particle costs %.0f ns and %.2f "
+               "allocations each\n",
+               t.at("OneBegin") * 1e3, immediate * 1e3, summary.allocs.at("OneBegin"),
+               (immediate - t.at("OneBegin")) * 1e9 / PARTICLE_COUNT,
+               (summary.allocs.at("FrameImmediate/640/480/0") - summary.allocs.at("OneBegin")) /
                    PARTICLE_COUNT);
     }
-    if (t.count("Rules") && t.count("Frame/640/480")) {
+    if (t.count("Rules") && t.count("Frame/640/480/1")) {
         printf("  rules: %.2f ns per particle, %.2f%% of the frame (target 2%%), %.2f heap "
                "allocations per pass\n",
-               t.at("Rules") * 1e9 / PARTICLE_COUNT, 100.0 * t.at("Rules") / t.at("Frame/640/480"),
-               summary.allocs.at("Rules"));
+               t.at("Rules") * 1e9 / PARTICLE_COUNT,
+               100.0 * t.at("Rules") / t.at("Frame/640/480/1"), summary.allocs.at("Rules"));
     }
     SDL_Quit();
     return 0;

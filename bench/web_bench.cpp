@@ -1,7 +1,7 @@
 // Frame cost in the browser, on the page's WebGL, set against what the
 // browser needs to draw the same picture:
 //   Frame   DrawGLScene: the rules, and the strips gathered by the web
-//           layer and drawn as triangle arrays (web_gl.h)
+//           layer and drawn as triangle arrays (core_gl.h)
 //   Floor   the same squares, texture, colours and blending from one
 //           prepared array in one draw call
 // Each is made to finish (a one-pixel read) before the clock stops. They
@@ -66,14 +66,19 @@ int main() {
     }
     memcpy(g_pool, particle, sizeof g_pool);
 
-    std::vector<WebGLVertex> floor;
+    std::vector<GatherVertex> floor;
+    std::vector<GLushort> floorIndices;
     for (const Particle& p : g_pool) {
         const float x = p.xpos, y = p.ypos, z = p.zpos + zoom;
-        const WebGLVertex v[4] = {{x + 0.5f, y + 0.5f, z, 1, 1, p.red, p.green, p.blue, p.life},
-                                  {x - 0.5f, y + 0.5f, z, 0, 1, p.red, p.green, p.blue, p.life},
-                                  {x + 0.5f, y - 0.5f, z, 1, 0, p.red, p.green, p.blue, p.life},
-                                  {x - 0.5f, y - 0.5f, z, 0, 0, p.red, p.green, p.blue, p.life}};
-        floor.insert(floor.end(), {v[0], v[1], v[2], v[2], v[1], v[3]});
+        const GatherVertex v[4] = {{x + 0.5f, y + 0.5f, z, 1, 1, p.red, p.green, p.blue, p.life},
+                                   {x - 0.5f, y + 0.5f, z, 0, 1, p.red, p.green, p.blue, p.life},
+                                   {x + 0.5f, y - 0.5f, z, 1, 0, p.red, p.green, p.blue, p.life},
+                                   {x - 0.5f, y - 0.5f, z, 0, 0, p.red, p.green, p.blue, p.life}};
+        const GLushort base = (GLushort)floor.size();
+        floor.insert(floor.end(), v, v + 4);
+        for (int corner : {0, 1, 2, 2, 1, 3}) {
+            floorIndices.push_back((GLushort)(base + corner));
+        }
     }
 
     const int pairs = 15, stretch = 10;
@@ -82,21 +87,21 @@ int main() {
         double frameTime = 0, floorTime = 0;
         for (int k = 0; k < stretch; k++) {
             memcpy(particle, g_pool, sizeof g_pool);
-            const double drawBefore = WebGLDrawSeconds();
+            const double drawBefore = GatherDrawSeconds();
             const double start = Now();
             DrawGLScene();
-            WebGLFlush();
+            GatherFlush();
             const double finish = Finish();
             const double total = Now() - start;
             frameTime += total;
-            own.push_back(total - finish - (WebGLDrawSeconds() - drawBefore));
+            own.push_back(total - finish - (GatherDrawSeconds() - drawBefore));
             SwapBuffers(hDC); // shows it and lets the page breathe, off the clock
         }
         for (int k = 0; k < stretch; k++) {
             const double start = Now();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glLoadIdentity();
-            WebGLDrawTriangles(floor.data(), floor.size());
+            GatherDrawTriangles(floor.data(), floorIndices.data(), floorIndices.size());
             Finish();
             floorTime += Now() - start;
             SwapBuffers(hDC);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -186,6 +187,60 @@ TEST_F(Frame, OnlySquaresBetweenTheClippingPlanesAreDrawn) {
         particle[0] = Particle{true, 50.0f, 0.0f, 1, 1, 1, 0, 0, c.zpos, 0, 0, 0, 0, 0, 0};
         EXPECT_EQ(!DrawInFeedback().empty(), c.drawn);
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a run of frames left: the last picture, and the next frame's
+// triangles as GL's feedback mode reports them.
+struct Drawn {
+    std::vector<unsigned char> pixels;
+    std::vector<GLfloat> triangles;
+};
+
+// The same 120 frames, steered and scattered on the way, with the strips
+// gathered into arrays or handed to GL one glBegin at a time.
+Drawn DrawFrames(bool gathered) {
+    ResetFountainState();
+    ReSizeGLScene(640, 480);
+    GatherEnable(gathered);
+    EXPECT_TRUE(InitGL());
+    for (int frame = 1; frame <= 120; frame++) {
+        keys[VK_NUMPAD6] = frame > 40 && frame < 60;
+        keys[VK_NUMPAD8] = frame > 60 && frame < 70;
+        keys[VK_TAB] = frame == 80;
+        DrawGLScene();
+    }
+    Drawn d;
+    d.pixels.resize(640 * 480 * 4);
+    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, d.pixels.data());
+    for (const Triangle& t : DrawInFeedback()) {
+        for (const Vertex& v : t) {
+            d.triangles.insert(d.triangles.end(), &v.x, &v.x + 12);
+        }
+    }
+    GatherEnable(true);
+    return d;
+}
+
+TEST(Gathering, GivesTheSamePixelsAndTrianglesAsImmediateMode) {
+    ASSERT_TRUE(MakeOffscreenContext(640, 480));
+    const Drawn immediate = DrawFrames(false);
+    const Drawn gathered = DrawFrames(true);
+    ASSERT_EQ(gathered.pixels.size(), immediate.pixels.size());
+    size_t lit = 0;
+    for (unsigned char c : immediate.pixels) {
+        lit += c != 0;
+    }
+    EXPECT_GT(lit, 10000u) << "the frames drew almost nothing: the comparison shows little";
+    EXPECT_TRUE(gathered.pixels == immediate.pixels) << "the pictures differ";
+    ASSERT_EQ(gathered.triangles.size(), immediate.triangles.size());
+    EXPECT_EQ(memcmp(gathered.triangles.data(), immediate.triangles.data(),
+                     gathered.triangles.size() * sizeof(GLfloat)),
+              0)
+        << "the feedback triangles differ";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // OpenGL 1.1 and GLU, after the window-system header that Windows' GL
-// headers need in front of them. In the browser, the immediate-mode calls
-// are gathered into arrays first (web_gl.h).
+// headers need in front of them; immediate mode gathered into arrays
+// (core_gl.h) unless built with FOUNTAIN_IMMEDIATE.
 #pragma once
 
 #include "platform/win32.h"
@@ -8,6 +8,4 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#ifdef __EMSCRIPTEN__
-#include "platform/web_gl.h"
-#endif
+#include "platform/core_gl.h"

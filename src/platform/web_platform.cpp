@@ -10,7 +10,7 @@
 // which a browser grants only during a user gesture; when it refuses, the
 // page asks for a key press and asks again on it. The display "mode" is
 // the canvas's full-screen state. SwapBuffers draws what was gathered
-// (web_gl.h) and hands the browser one animation frame.
+// (core_gl.h) and hands the browser one animation frame.
 //
 // The page's side is in web/fountain.js: window.FountainPage.
 #include "platform/core.h"
@@ -189,19 +189,18 @@ HGLRC NativeCreateContext(HWND) {
 }
 
 bool NativeMakeCurrent(HWND, HGLRC rc) {
-    if (!rc) {
-        WebGLFlush();
-    }
+    GatherFlush(); // what was gathered belongs to the context current now
     return PageMakeCurrent(rc ? rc->handle : 0);
 }
 
 void NativeDeleteContext(HGLRC rc) {
+    GatherFlush();
     PageDeleteContext(rc->handle);
     delete rc;
 }
 
 void NativeSwapBuffers(HWND) {
-    WebGLFlush();
+    GatherFlush();
     // The browser shows the canvas when the program gives control back.
     PageNextFrame();
     web.idlePeeks = 0;

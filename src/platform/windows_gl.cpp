@@ -1,0 +1,39 @@
+// On Windows the window-system calls are the system's own, so the three
+// that end a run of drawing are defined here first: each draws what was
+// gathered (core_gl.h), then calls the system's function. The program
+// binds to functions by name (DECLSPEC_IMPORT is empty), so these
+// definitions are the ones it links.
+#include "platform/gl.h"
+
+namespace {
+
+// The system's function of that name, from a library the program links.
+FARPROC System(const char* library, const char* name) {
+    HMODULE module = GetModuleHandleA(library);
+    return module ? GetProcAddress(module, name) : nullptr;
+}
+
+} // namespace
+
+BOOL WINAPI SwapBuffers(HDC dc) {
+    typedef BOOL(WINAPI * Swap)(HDC);
+    static Swap swap = (Swap)System("gdi32.dll", "SwapBuffers");
+    GatherFlush();
+    return swap ? swap(dc) : FALSE;
+}
+
+BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
+    typedef BOOL(WINAPI * MakeCurrent)(HDC, HGLRC);
+    static MakeCurrent makeCurrent = (MakeCurrent)System("opengl32.dll", "wglMakeCurrent");
+    GatherFlush();
+    return makeCurrent ? makeCurrent(dc, rc) : FALSE;
+}
+
+BOOL WINAPI wglDeleteContext(HGLRC rc) {
+    typedef BOOL(WINAPI * DeleteContext)(HGLRC);
+    static DeleteContext deleteContext = (DeleteContext)System("opengl32.dll", "wglDeleteContext");
+    if (rc == wglGetCurrentContext()) {
+        GatherFlush();
+    }
+    return deleteContext ? deleteContext(rc) : FALSE;
+}

@@ -46,7 +46,7 @@ void SendCurrent() {
 }
 
 // Hands the strip gathered so far to GL as it is: it has outgrown the
-// gathering (or gathering is off).
+// gathering.
 void PassStripThrough() {
     GatherFlush();
     gather.passThrough = true;
@@ -57,8 +57,9 @@ void PassStripThrough() {
         glTexCoord2f(v.s, v.t);
         glVertex3f(v.x, v.y, v.z);
     }
-    gather.currentSent = false;
-    SendCurrent();
+    // The rest of the strip follows with the current colour and coordinate.
+    glColor4f(gather.color[0], gather.color[1], gather.color[2], gather.color[3]);
+    glTexCoord2f(gather.texCoord[0], gather.texCoord[1]);
     gather.inStrip = false;
 }
 

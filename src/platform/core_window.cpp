@@ -1,6 +1,7 @@
 // The window-system calls that read the same on every window system the
 // core serves; the native work is in the layer's hooks (core.h).
 #include "platform/core.h"
+#include "platform/gl.h"
 
 #include <algorithm>
 
@@ -248,7 +249,10 @@ HGLRC WINAPI wglCreateContext(HDC dc) {
     return rc;
 }
 
+// What was gathered (core_gl.h) belongs to the context current until now:
+// it is drawn before the context changes, goes or shows its frame.
 BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
+    GatherFlush();
     if (!rc) {
         return NativeMakeCurrent(nullptr, nullptr);
     }
@@ -263,6 +267,7 @@ BOOL WINAPI wglDeleteContext(HGLRC rc) {
     if (!KnownContext(rc)) {
         return FALSE;
     }
+    GatherFlush();
     core.contexts.erase(std::find(core.contexts.begin(), core.contexts.end(), rc));
     NativeDeleteContext(rc);
     return TRUE;
@@ -273,6 +278,7 @@ BOOL WINAPI SwapBuffers(HDC dc) {
     if (!w) {
         return FALSE;
     }
+    GatherFlush();
     NativeSwapBuffers(w);
     return TRUE;
 }

@@ -18,7 +18,6 @@
 #include "platform/sdl_platform.h"
 
 #include "platform/core.h"
-#include "platform/gl.h"
 #include "platform/sdl_keymap.h"
 
 #include <SDL.h>
@@ -349,13 +348,11 @@ HGLRC NativeCreateContext(HWND w) {
 }
 
 bool NativeMakeCurrent(HWND w, HGLRC rc) {
-    GatherFlush(); // what was gathered belongs to the context current now
     return SDL_GL_MakeCurrent(w ? Native(w) : nullptr, rc ? rc->context : nullptr) == 0;
 }
 
 void NativeDeleteContext(HGLRC rc) {
     if (SDL_GL_GetCurrentContext() == rc->context) {
-        GatherFlush();
         SDL_GL_MakeCurrent(nullptr, nullptr);
     }
     SDL_GL_DeleteContext(rc->context);
@@ -363,7 +360,6 @@ void NativeDeleteContext(HGLRC rc) {
 }
 
 void NativeSwapBuffers(HWND w) {
-    GatherFlush();
     SDL_GL_SwapWindow(Native(w));
 }
 

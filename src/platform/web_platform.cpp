@@ -9,12 +9,11 @@
 // suspends it on the desktop. Full screen is the page's Fullscreen API,
 // which a browser grants only during a user gesture; when it refuses, the
 // page asks for a key press and asks again on it. The display "mode" is
-// the canvas's full-screen state. SwapBuffers draws what was gathered
-// (core_gl.h) and hands the browser one animation frame.
+// the canvas's full-screen state. SwapBuffers (the core draws what was
+// gathered first, core_gl.h) hands the browser one animation frame.
 //
 // The page's side is in web/fountain.js: window.FountainPage.
 #include "platform/core.h"
-#include "platform/gl.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -189,18 +188,15 @@ HGLRC NativeCreateContext(HWND) {
 }
 
 bool NativeMakeCurrent(HWND, HGLRC rc) {
-    GatherFlush(); // what was gathered belongs to the context current now
     return PageMakeCurrent(rc ? rc->handle : 0);
 }
 
 void NativeDeleteContext(HGLRC rc) {
-    GatherFlush();
     PageDeleteContext(rc->handle);
     delete rc;
 }
 
 void NativeSwapBuffers(HWND) {
-    GatherFlush();
     // The browser shows the canvas when the program gives control back.
     PageNextFrame();
     web.idlePeeks = 0;

@@ -21,11 +21,13 @@
 #include "platform/sdl_keymap.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 
 namespace {
@@ -231,6 +233,64 @@ int BoxOnStderr(const char* caption, const char* text, const char* reason) {
     return 0;
 }
 
+// SDL 2.26 under Wayland keeps the libdecor frame (the title bar it draws
+// where the compositor leaves decorations to the client) of a window it
+// hides, and that frame still points at the window's data when SDL frees
+// it: the compositor's next configure for the frame, say when the next
+// window takes the focus, runs SDL's callback on freed memory. So between
+// hiding a window and destroying it, a frame SDL has kept is released
+// here. It is libdecor's when the toplevel's listener lies in libdecor,
+// which makes the frame the toplevel's user data (checked again through
+// libdecor before it is released). An SDL that drops the frame itself on
+// hiding reports no toplevel any more, and nothing is done.
+void ReleaseDecorationFrame(SDL_Window* sw) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sw, &info) || info.subsystem != SDL_SYSWM_WAYLAND ||
+        !info.info.wl.xdg_toplevel) {
+        return;
+    }
+    // Both are loaded already when SDL uses them; otherwise there is no frame.
+    void* decor = dlopen("libdecor-0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    void* client = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (decor && client) {
+        using Unref = void (*)(void* frame);
+        using Toplevel = void* (*)(void* frame);
+        using Get = void* (*)(void* proxy);
+        using Listener = const void* (*)(void* proxy);
+        auto unref = (Unref)dlsym(decor, "libdecor_frame_unref");
+        auto toplevelOf = (Toplevel)dlsym(decor, "libdecor_frame_get_xdg_toplevel");
+        auto userData = (Get)dlsym(client, "wl_proxy_get_user_data");
+        auto listener = (Listener)dlsym(client, "wl_proxy_get_listener");
+        void* toplevel = info.info.wl.xdg_toplevel;
+        Dl_info owner, decorInfo;
+        if (unref && toplevelOf && userData && listener && listener(toplevel) &&
+            dladdr(listener(toplevel), &owner) && dladdr((void*)unref, &decorInfo) &&
+            owner.dli_fbase == decorInfo.dli_fbase) {
+            void* frame = userData(toplevel);
+            if (frame && toplevelOf(frame) == toplevel) {
+                unref(frame);
+            }
+        }
+    }
+    if (decor) {
+        dlclose(decor);
+    }
+    if (client) {
+        dlclose(client);
+    }
+}
+
+// Hidden first, so that SDL is done with a Wayland window's frame before
+// it is released.
+void DestroyNative(SDL_Window* sw) {
+    if (DriverIs("wayland")) {
+        SDL_HideWindow(sw);
+        ReleaseDecorationFrame(sw);
+    }
+    SDL_DestroyWindow(sw);
+}
+
 // A full-screen window takes the mode in force when it is shown.
 void EnterMode(SDL_Window* sw) {
     SDL_SetWindowDisplayMode(sw, &sdl.mode);
@@ -267,7 +327,7 @@ bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, in
 }
 
 void NativeDestroyWindow(HWND w) {
-    SDL_DestroyWindow(Native(w));
+    DestroyNative(Native(w));
     delete w->native;
 }
 
@@ -333,7 +393,7 @@ bool NativeSetPixelFormat(HWND w, int format) {
     if (flags & SDL_WINDOW_FULLSCREEN) {
         EnterMode(sw);
     }
-    SDL_DestroyWindow(old);
+    DestroyNative(old);
     *w->native = NativeWindow{sw, format};
     return true;
 }

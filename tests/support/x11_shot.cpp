@@ -1,8 +1,10 @@
 // Saves the whole screen as a PNG and lists the windows on it, for the
 // report of a hung test:
 //   x11_shot OUT.png
-// or tells how much of a window glows, for scripts that check the picture:
-//   x11_shot --glow TITLE      prints "COUNT CENTRE-X CENTRE-Y"
+// or tells how much of a window, or of a picture saved by another program,
+// glows, for scripts that check what is shown:
+//   x11_shot --glow TITLE          prints "COUNT CENTRE-X CENTRE-Y DARK%"
+//   x11_shot --glow-png FILE.png   the same for the picture
 #include "x11_helpers.h"
 
 #include <png.h>
@@ -11,33 +13,70 @@
 #include <cstdio>
 #include <string>
 
-// Pixels whose brightest channel is above 100, and where they centre.
-int Glow(const char* title) {
+// Pixels whose brightest channel is above 100, and where they centre; and
+// the share of black pixels, which tells a full-screen picture from a
+// window on a desktop.
+int Glow(const Screenshot& shot) {
+    long count = 0, dark = 0;
+    double cx = 0, cy = 0;
+    for (int y = 0; y < shot.height; y++) {
+        for (int x = 0; x < shot.width; x++) {
+            const unsigned p = shot.at(x, y);
+            const unsigned brightest = std::max({p >> 16, (p >> 8) & 0xff, p & 0xff});
+            if (brightest > 100) {
+                count++;
+                cx += x;
+                cy += y;
+            }
+            dark += brightest < 24;
+        }
+    }
+    const long all = std::max(1L, (long)shot.width * shot.height);
+    printf("%ld %.0f %.0f %ld\n", count, count ? cx / count : 0, count ? cy / count : 0,
+           dark * 100 / all);
+    return 0;
+}
+
+int GlowOfWindow(const char* title) {
     Screenshot shot;
     const unsigned long window = FindWindow(title, 1);
     if (!window || !Grab(window, &shot)) {
         fprintf(stderr, "x11_shot: no window titled '%s' on the screen\n", title);
         return 1;
     }
-    long count = 0;
-    double cx = 0, cy = 0;
-    for (int y = 0; y < shot.height; y++) {
-        for (int x = 0; x < shot.width; x++) {
-            const unsigned p = shot.at(x, y);
-            if (std::max({p >> 16, (p >> 8) & 0xff, p & 0xff}) > 100) {
-                count++;
-                cx += x;
-                cy += y;
-            }
+    return Glow(shot);
+}
+
+int GlowOfPicture(const char* path) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    Screenshot shot;
+    std::vector<unsigned char> rgb;
+    if (png_image_begin_read_from_file(&image, path)) {
+        image.format = PNG_FORMAT_RGB;
+        rgb.resize(PNG_IMAGE_SIZE(image));
+        if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+            shot.width = (int)image.width;
+            shot.height = (int)image.height;
         }
     }
-    printf("%ld %.0f %.0f\n", count, count ? cx / count : 0, count ? cy / count : 0);
-    return 0;
+    if (!shot.width) {
+        fprintf(stderr, "x11_shot: cannot read %s\n", path);
+        png_image_free(&image);
+        return 1;
+    }
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        shot.pixels.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    }
+    return Glow(shot);
 }
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--glow") {
-        return Glow(argv[2]);
+        return GlowOfWindow(argv[2]);
+    }
+    if (argc == 3 && std::string(argv[1]) == "--glow-png") {
+        return GlowOfPicture(argv[2]);
     }
     if (argc != 2) {
         fprintf(stderr, "usage: %s OUT.png\n", argv[0]);

@@ -8,7 +8,8 @@
 #                     .deb installed alone (CI runs it after make test)
 # make package      - particle-fountain_<version>_amd64.deb, checked by lintian
 # make windows-package - the Windows zip and installer in build-windows/
-# make web          - the browser build in build-web/; make web-run serves it
+# make web          - the browser build; build-web/site/ is the folder to
+#                     deploy, and make web-run serves it
 # make bench        - the frame-cost benchmark
 # make test-stress  - the Xvfb tests 20 times over under stress-ng
 # The builds are CMake's presets (CMakePresets.json), each in its own
@@ -97,8 +98,9 @@ test-windows: windows-package build
 	$(WINE_ENV) wineserver -k || true
 	tests/with-xvfb 1024x768x24 tests/windows-release $(BUILD)-windows $(BUILD)
 
-# The browser build: a static folder (index.html, the .js, the .wasm and the
-# packed Data/Particle.bmp) that any web server can serve. Emscripten's
+# The browser build: a static folder, build-web/site/ (index.html, the
+# scripts, the .wasm, the packed Data/Particle.bmp and the icon), that any
+# web server can serve. Emscripten's
 # optimiser needs Debian's Node.js modules where node is not Debian's own
 # (the preset sets NODE_PATH).
 WEB_PORT ?= 8080
@@ -108,7 +110,7 @@ web:
 	cmake --build --preset web -j $(JOBS)
 
 web-run: web
-	node tests/web/serve.js $(BUILD)-web $(WEB_PORT)
+	node tests/web/serve.js $(BUILD)-web/site $(WEB_PORT)
 
 # In Debian's headless Chromium, driven by puppeteer-core (pinned in
 # tests/web/package-lock.json).

@@ -29,8 +29,12 @@ LRESULT CALLBACK RecordingProc(HWND w, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(w, message, wParam, lParam);
 }
 
-// Pumps the queue for up to `seconds`, translating key-downs as the main
-// loop does, and returns what was retrieved.
+// The device context whose buffers Pump swaps, as the main loop draws a
+// frame whenever the queue is empty; none, no frames.
+HDC g_frameDC = nullptr;
+
+// Pumps the queue for up to `seconds`, translating key-downs and drawing
+// frames as the main loop does, and returns what was retrieved.
 std::vector<MSG> Pump(double seconds, UINT stopAt = 0, WPARAM stopParam = 0) {
     std::vector<MSG> got;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -43,6 +47,9 @@ std::vector<MSG> Pump(double seconds, UINT stopAt = 0, WPARAM stopParam = 0) {
                 break;
             }
         } else {
+            if (g_frameDC) {
+                SwapBuffers(g_frameDC);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -106,10 +113,12 @@ TestWindow OpenWindow(const char* title, const PIXELFORMATDESCRIPTOR& pfd = kReq
     ShowWindow(t.hwnd, SW_SHOW);
     SetForegroundWindow(t.hwnd);
     SetFocus(t.hwnd);
+    g_frameDC = t.dc;
     return t;
 }
 
 void CloseWindow(const TestWindow& t) {
+    g_frameDC = nullptr;
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(t.rc);
     ReleaseDC(t.hwnd, t.dc);
@@ -248,6 +257,31 @@ TEST(Layer, RealKeysArriveAsVirtualKeysAndCharacters) {
         expected.push_back({WM_KEYUP, c.vk});
         EXPECT_EQ(seen, expected);
     }
+    CloseWindow(t);
+}
+
+// A press shorter than a frame (down and up between two frames) is still
+// seen by one: its key-up waits in the layer until a frame has been drawn.
+TEST(Layer, AKeyUpWaitsForAFrameDrawnSinceItsKeyDown) {
+    TestWindow t = OpenWindow("Tap");
+    ASSERT_TRUE(t.hwnd);
+    ASSERT_NE(FindWindow("Tap", 5), 0u);
+    Pump(0.5);
+    g_frameDC = nullptr; // no frames for now
+    ASSERT_EQ(system("xdotool keydown F1 keyup F1"), 0);
+    auto keys = [](const std::vector<MSG>& got) {
+        std::vector<std::pair<UINT, WPARAM>> seen;
+        for (const MSG& m : got) {
+            if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) {
+                seen.push_back({m.message, m.wParam});
+            }
+        }
+        return seen;
+    };
+    using Seen = std::vector<std::pair<UINT, WPARAM>>;
+    EXPECT_EQ(keys(Pump(1.0)), (Seen{{WM_KEYDOWN, VK_F1}}));
+    SwapBuffers(t.dc);
+    EXPECT_EQ(keys(Pump(1.0)), (Seen{{WM_KEYUP, VK_F1}}));
     CloseWindow(t);
 }
 

@@ -1,5 +1,6 @@
 // The page's side of the program's window system (see web_platform.cpp):
-// the canvas, message boxes, full screen, and the end of the program.
+// the canvas, message boxes, full screen, the on-screen keys of a touch
+// screen, and the start and end of the program.
 'use strict';
 
 var FountainPage = (function () {
@@ -8,9 +9,77 @@ var FountainPage = (function () {
   var current = null; // the window's canvas
   var fullscreenPending = false;
   var cursorVisible = true; // the program may hide it before it has a window
+  var stopped = false; // a message that must stay (file://, an abort)
 
   function say(text) {
-    notice.textContent = text;
+    if (!stopped) notice.textContent = text;
+  }
+  function stop(text) {
+    say(text);
+    stopped = true;
+  }
+
+  // The cursor is hidden only over a canvas that is really full screen.
+  function applyCursor() {
+    if (!current) return;
+    var hide = !cursorVisible && document.fullscreenElement === current;
+    current.style.cursor = hide ? 'none' : '';
+  }
+
+  if (location.protocol === 'file:') {
+    stop('This page has to come from a web server: opened as a file, the browser ' +
+         'will not load the program. Serve this folder (make web-run does) and ' +
+         'open its address.');
+  }
+
+  // A touch screen has no keypad: a pad of the program's keys, each held
+  // for as long as it is touched, through the same path as the keyboard.
+  var keys = [
+    ['Gravity ↑', 'keypad 8', 0x68], ['Gravity ↓', 'keypad 2', 0x62],
+    ['Gravity ←', 'keypad 4', 0x64], ['Gravity →', 'keypad 6', 0x66],
+    ['Emit ↑', '↑', 0x26], ['Emit ↓', '↓', 0x28], ['Emit ←', '←', 0x25], ['Emit →', '→', 0x27],
+    ['Faster', 'keypad +', 0x6B], ['Slower', 'keypad −', 0x6D],
+    ['Closer', 'Page Up', 0x21], ['Farther', 'Page Down', 0x22],
+    ['Colour cycling', 'Return', 0x0D], ['Next colour', 'Space', 0x20],
+    ['Throw again', 'Tab', 0x09], ['Full screen', 'F1', 0x70], ['Quit', 'Escape', 0x1B],
+  ];
+  var pad = document.getElementById('pad');
+  function key(down, vk) {
+    if (Module._WebPageKey) Module._WebPageKey(down ? 1 : 0, vk);
+  }
+  keys.forEach(function (k) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.dataset.vk = k[2];
+    b.append(k[0]);
+    var small = document.createElement('small');
+    small.textContent = k[1];
+    b.appendChild(small);
+    var held = false;
+    function press(e) {
+      e.preventDefault();
+      if (held) return;
+      held = true;
+      b.classList.add('held');
+      key(true, k[2]);
+    }
+    function release(e) {
+      e.preventDefault();
+      if (!held) return;
+      held = false;
+      b.classList.remove('held');
+      key(false, k[2]);
+    }
+    b.addEventListener('touchstart', press);
+    b.addEventListener('touchend', release);
+    b.addEventListener('touchcancel', release);
+    b.addEventListener('mousedown', press);
+    b.addEventListener('mouseup', release);
+    b.addEventListener('mouseleave', release);
+    pad.appendChild(b);
+  });
+  if (window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0) {
+    pad.hidden = false;
   }
 
   // Full screen needs a user gesture: ask now (an answer to a box is one),
@@ -52,11 +121,11 @@ var FountainPage = (function () {
       canvas.height = height;
       canvas.id = 'canvas';
       canvas.style.visibility = 'hidden';
-      canvas.style.cursor = cursorVisible ? '' : 'none';
       screen.replaceChildren(canvas);
       current = canvas;
       document.title = title;
       fullscreenPending = false;
+      applyCursor();
       say('');
       if (fullscreen) enterFullscreen();
     },
@@ -78,7 +147,13 @@ var FountainPage = (function () {
     },
     cursor: function (visible) {
       cursorVisible = visible;
-      if (current) current.style.cursor = visible ? '' : 'none';
+      applyCursor();
+    },
+    fullscreenChanged: function () {
+      applyCursor();
+    },
+    stopped: function (text) {
+      stop(text);
     },
     // For tests: every message the program takes from the queue, in order.
     note: function (message, wParam) {
@@ -86,6 +161,7 @@ var FountainPage = (function () {
     },
     // A modal box; resolves to the button's Win32 id: IDOK 1, IDYES 6, IDNO 7.
     messageBox: function (caption, text, yesNo, icon) {
+      say('');
       return new Promise(function (resolve) {
         var shade = document.createElement('div');
         shade.className = 'box-shade';
@@ -115,32 +191,45 @@ var FountainPage = (function () {
         buttons.firstChild.focus();
 
         // The box takes the keyboard while it is up, as a modal box does.
+        var answeredBy = null; // the code of the key that answered
         function onKey(e) {
           e.stopPropagation();
           e.preventDefault();
           if (e.type !== 'keydown') return;
           var k = e.key.toLowerCase();
+          answeredBy = e.code;
           if (k === 'enter') answer(yesNo ? 6 : 1);
           else if (k === 'escape') answer(yesNo ? 7 : 1);
           else if (yesNo && k === 'y') answer(6);
           else if (yesNo && k === 'n') answer(7);
+          else answeredBy = null;
+        }
+        // The key that answered comes up after the box is gone: that
+        // release, and no other key's, is the box's too.
+        function onAnswerUp(e) {
+          if (e.code !== answeredBy) return;
+          e.stopPropagation();
+          e.preventDefault();
+          window.removeEventListener('keyup', onAnswerUp, true);
         }
         window.addEventListener('keydown', onKey, true);
         window.addEventListener('keyup', onKey, true);
         function answer(id) {
           window.removeEventListener('keydown', onKey, true);
-          // The key that answered comes up after the box is gone: that
-          // release is the box's too.
-          setTimeout(function () { window.removeEventListener('keyup', onKey, true); }, 250);
+          window.removeEventListener('keyup', onKey, true);
+          if (answeredBy) {
+            window.addEventListener('keyup', onAnswerUp, true);
+            setTimeout(function () { window.removeEventListener('keyup', onAnswerUp, true); }, 1000);
+          }
           shade.remove();
           resolve(id);
         }
       });
     },
     ended: function (status) {
-      document.getElementById('ended-text').textContent =
-        'The program ended with status ' + status + '.';
+      document.getElementById('ended-status').textContent = 'Exit status ' + status + '.';
       document.getElementById('ended').hidden = false;
+      say('');
       window.fountainStatus = status;
       if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
     },
@@ -150,4 +239,8 @@ var FountainPage = (function () {
 var Module = {
   print: function (text) { console.log(text); },
   printErr: function (text) { console.warn(text); },
+  onAbort: function (what) {
+    FountainPage.stopped('The program stopped on an error and cannot go on (' + what +
+                         '). Reload the page to start again.');
+  },
 };

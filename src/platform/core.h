@@ -37,12 +37,24 @@ struct CoreState {
     HWND focus = nullptr;
     int cursorCount = 0;
     bool modeInForce = false; // a full-screen mode asked for and not yet given back
+    // Keys as the queue has told them: down, and whether a frame has been
+    // drawn (a buffer swapped) since; key messages held back until one has.
+    bool keyDown[256] = {};
+    bool keyFramed[256] = {};
+    std::deque<MSG> heldKeys;
 };
 extern CoreState core;
 
 bool IsWindow(HWND w);
 HWND WindowOfDC(HDC dc);
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues a key message (WM_KEYDOWN or WM_KEYUP, wParam the virtual key).
+// The program reads its key table once a frame, so a key-up that comes
+// before any frame has been drawn since its key-down waits for the next
+// SwapBuffers: every press, however short, is seen by one frame.
+void PostKey(HWND w, UINT message, WPARAM vk, LPARAM lParam);
+// Key-ups for every key still down, as when the window loses the keyboard.
+void ReleaseKeys(HWND w);
 // The next message of the queue, as PeekMessageA hands it out.
 BOOL NextMessage(MSG* msg, UINT remove);
 // Destroys every context and window left and forgets all messages.

@@ -43,6 +43,47 @@ void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     core.queue.push_back(MSG{w, message, wParam, lParam});
 }
 
+void PostKey(HWND w, UINT message, WPARAM vk, LPARAM lParam) {
+    vk &= 0xff;
+    const bool behindHeld = std::any_of(core.heldKeys.begin(), core.heldKeys.end(),
+                                        [vk](const MSG& m) { return m.wParam == vk; });
+    if (behindHeld || (message == WM_KEYUP && core.keyDown[vk] && !core.keyFramed[vk])) {
+        core.heldKeys.push_back(MSG{w, message, vk, lParam});
+        return;
+    }
+    if (message == WM_KEYDOWN && !core.keyDown[vk]) {
+        core.keyDown[vk] = true;
+        core.keyFramed[vk] = false;
+    } else if (message == WM_KEYUP) {
+        core.keyDown[vk] = false;
+    }
+    Post(w, message, vk, lParam);
+}
+
+void ReleaseKeys(HWND w) {
+    for (WPARAM vk = 0; vk < 256; vk++) {
+        if (core.keyDown[vk]) {
+            PostKey(w, WM_KEYUP, vk, 1 | (LPARAM)3 << 30);
+        }
+    }
+}
+
+namespace {
+
+// A frame is being shown: the keys down now have been seen by it, and
+// what waited for that goes into the queue, in order (a key pressed again
+// meanwhile waits for the frame after).
+void KeysFramed() {
+    std::fill(std::begin(core.keyFramed), std::end(core.keyFramed), true);
+    std::deque<MSG> held;
+    held.swap(core.heldKeys);
+    for (const MSG& m : held) {
+        PostKey(m.hwnd, m.message, m.wParam, m.lParam);
+    }
+}
+
+} // namespace
+
 BOOL NextMessage(MSG* msg, UINT remove) {
     if (core.queue.empty()) {
         return FALSE;
@@ -279,6 +320,9 @@ BOOL WINAPI SwapBuffers(HDC dc) {
         return FALSE;
     }
     GatherFlush();
+    // Before the layer shows the frame: keys that come while it does (the
+    // browser's events come then) have not been seen by this one.
+    KeysFramed();
     NativeSwapBuffers(w);
     return TRUE;
 }

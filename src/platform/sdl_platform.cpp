@@ -162,7 +162,7 @@ void QueueMessagesFor(const SDL_Event& e) {
         } else if (e.key.repeat) {
             lParam |= (LPARAM)1 << 30;
         }
-        Post(w, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
+        PostKey(w, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
         return;
     }
     case SDL_WINDOWEVENT: {

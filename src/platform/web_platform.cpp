@@ -55,10 +55,16 @@ EM_JS(int, PageCreateContext, (), {
 });
 EM_JS(int, PageMakeCurrent, (int handle), { return GL.makeContextCurrent(handle) ? 1 : 0; });
 EM_JS(void, PageDeleteContext, (int handle), {
+    // Lost for real, or the browser keeps it until it has too many.
+    var context = GL.getContext(handle);
     if (GL.currentContext && GL.currentContext.handle == handle) GL.makeContextCurrent(0);
+    var lose = context && context.GLctx.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
     GL.deleteContext(handle);
+    if (Module.ctx === (context && context.GLctx)) Module.ctx = null;
 });
 EM_JS(void, PageLeaveFullscreen, (), { FountainPage.leaveFullscreen(); });
+EM_JS(void, PageFullscreenChanged, (), { FountainPage.fullscreenChanged(); });
 EM_JS(void, PageCursor, (int visible), { FountainPage.cursor(!!visible); });
 EM_JS(void, PageNote, (int message, int wParam), { FountainPage.note(message, wParam); });
 EM_ASYNC_JS(int, PageMessageBox, (const char* caption, const char* text, int yesNo, int icon), {
@@ -93,9 +99,41 @@ UINT VirtualKeyOf(const EmscriptenKeyboardEvent& e) {
     return e.keyCode > 0 && e.keyCode < 256 ? (UINT)e.keyCode : 0;
 }
 
+HWND KeyWindow() {
+    return IsWindow(core.focus) ? core.focus
+                                : (core.windows.empty() ? nullptr : core.windows.back());
+}
+
+// The keys the program answers to. Only these, pressed alone, are kept
+// from the browser; with Ctrl, Alt or Meta, and every other key, the
+// browser's own shortcuts (reload, find, zoom, history) still work.
+bool ProgramKey(UINT vk) {
+    switch (vk) {
+    case VK_NUMPAD2:
+    case VK_NUMPAD4:
+    case VK_NUMPAD6:
+    case VK_NUMPAD8:
+    case VK_ADD:
+    case VK_SUBTRACT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_RETURN:
+    case VK_SPACE:
+    case VK_TAB:
+    case VK_F1:
+    case VK_ESCAPE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
-    HWND w =
-        IsWindow(core.focus) ? core.focus : (core.windows.empty() ? nullptr : core.windows.back());
+    HWND w = KeyWindow();
     const UINT vk = VirtualKeyOf(*e);
     if (!w || !vk) {
         return EM_FALSE;
@@ -110,8 +148,35 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
         lParam |= (LPARAM)1 << 30;
     }
     web.shift = e->shiftKey;
-    Post(w, type == EMSCRIPTEN_EVENT_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
-    return EM_TRUE; // the program's keys (F1, Tab, arrows) are not the browser's
+    PostKey(w, type == EMSCRIPTEN_EVENT_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
+    return ProgramKey(vk) && !e->ctrlKey && !e->altKey && !e->metaKey;
+}
+
+// The page lost the keyboard (another tab, another window): the keys held
+// will come up elsewhere, so they come up here now.
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+    ReleaseKeys(KeyWindow());
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (e->hidden) {
+        ReleaseKeys(KeyWindow());
+    }
+    return EM_FALSE;
+}
+
+// The browser left full screen on its own (Escape, its own control): the
+// program is told as if F1 had been pressed, so that it builds its window
+// as after an F1 from full screen.
+EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void*) {
+    HWND w = KeyWindow();
+    if (!e->isFullscreen && core.modeInForce && w && !core.keyDown[VK_F1]) {
+        PostKey(w, WM_KEYDOWN, VK_F1, 1);
+        PostKey(w, WM_KEYUP, VK_F1, 1 | (LPARAM)3 << 30);
+    }
+    PageFullscreenChanged();
+    return EM_FALSE;
 }
 
 const char* OnUnload(int, const void*, void*) {
@@ -130,9 +195,22 @@ void ListenOnce() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnKey);
     emscripten_set_beforeunload_callback(nullptr, OnUnload);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnBlur);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
+                                             OnFullscreenChange);
 }
 
 } // namespace
+
+// The page's on-screen keys (web/fountain.js): down while touched, up when
+// let go, as from the keyboard.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPageKey(int down, int vk) {
+    HWND w = KeyWindow();
+    if (w && vk > 0 && vk < 256) {
+        PostKey(w, down ? WM_KEYDOWN : WM_KEYUP, (WPARAM)vk, down ? 1 : 1 | (LPARAM)3 << 30);
+    }
+}
 
 // The hooks of the shared core.
 

@@ -126,7 +126,8 @@ async function endedStatus(page, timeout = 30000) {
   await page.waitForFunction(() => window.fountainStatus !== undefined, { timeout, polling: 100 });
   return page.evaluate(() => ({
     status: window.fountainStatus,
-    text: document.getElementById('ended-text').textContent,
+    text: document.getElementById('ended').firstElementChild.textContent,
+    detail: document.getElementById('ended-status').textContent,
     shown: !document.getElementById('ended').hidden,
   }));
 }

@@ -2,14 +2,15 @@
 // served on 127.0.0.1: answered, steered, rebuilt and ended as a person
 // would, judged from screenshots and from the messages the page's window
 // layer posts.
-//   WEB_BUILD=build-web node --test     (or ctest in the web build)
+//   WEB_BUILD=build-web/site node --test     (or ctest in the web build)
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('fs');
 const path = require('path');
 const b = require('./browser');
 
-const dir = path.resolve(__dirname, '../..', process.env.WEB_BUILD || 'build-web');
+const dir = path.resolve(__dirname, '../..', process.env.WEB_BUILD || 'build-web/site');
 const kFirstTitle = 'The Karvanda 2007 - YEAH - Vessmar demo ?';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -66,7 +67,8 @@ test('windowed: a centred fountain, steered, rebuilt by F1, ended by Escape', as
     await page.keyboard.up('Escape');
     assert.strictEqual(ended.status, 27);
     assert.ok(ended.shown);
-    assert.strictEqual(ended.text, 'The program ended with status 27.');
+    assert.strictEqual(ended.text, 'The demo has ended.');
+    assert.strictEqual(ended.detail, 'Exit status 27.');
     assert.ok(await page.$('#again'), 'offers to start again');
     assert.deepStrictEqual(page.consoleLines.filter((l) => /error/i.test(l)), []);
   });
@@ -82,7 +84,9 @@ test('full screen: Return answers Yes, the canvas asks for full screen', async (
     await page.waitForFunction(() => document.fullscreenElement === document.getElementById('canvas') ||
       /Press any key to go full screen/.test(document.getElementById('notice').textContent),
       { timeout: 10000 });
-    assert.strictEqual(await page.$eval('#canvas', (c) => c.style.cursor), 'none');
+    // The cursor is hidden only while the canvas is really full screen.
+    assert.ok(await page.$eval('#canvas', (c) =>
+      (c.style.cursor === 'none') === (document.fullscreenElement === c)));
     const g = await b.waitForGlow(page, 60, (x) => x.count > 100);
     assert.ok(g.count > 100, JSON.stringify(g));
     await page.keyboard.down('Escape');
@@ -167,5 +171,200 @@ test('a page without WebGL says so, and the program ends after its message', asy
     });
   } finally {
     await nogl.close();
+  }
+});
+
+// The canvas of the window up now, once it differs from `old`.
+async function nextCanvas(page, old, timeout = 30000) {
+  await page.waitForFunction((o) => {
+    const c = document.getElementById('canvas');
+    return c && c !== o && c.style.visibility === 'visible';
+  }, { timeout, polling: 50 }, old);
+  return page.$('#canvas');
+}
+
+// Starts the program and answers the question No: a window.
+async function windowed(page) {
+  await b.waitForBox(page, 'Start FullScreen?');
+  await page.keyboard.press('n');
+  await page.waitForSelector('#canvas');
+  await sleep(300);
+}
+
+test('on a phone: everything inside the screen, and the on-screen keys steer and quit', async () => {
+  await b.withPage(browser, dir, async (page) => {
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await page.reload();
+    const question = await page.waitForSelector('.box');
+    const inside = (r) => r.x >= 0 && r.y >= 0 && r.x + r.width <= 390 && r.y + r.height <= 844;
+    assert.ok(inside(await question.boundingBox()), 'the box fits');
+    const no = await page.$('.box button[data-id="7"]');
+    await no.tap();
+    const canvas = await page.waitForSelector('#canvas');
+    const rect = await canvas.boundingBox();
+    assert.ok(inside(rect), JSON.stringify(rect));
+    assert.ok(Math.abs(rect.width / rect.height - 4 / 3) < 0.01, 'kept at 4 : 3');
+    assert.deepStrictEqual(await page.$eval('#canvas', (c) => [c.width, c.height]), [640, 480]);
+    const labels = await page.$$eval('#pad button', (bs) => bs.map((x) => x.dataset.vk));
+    assert.deepStrictEqual(labels.map(Number).sort((x, y) => x - y),
+      [0x09, 0x0D, 0x1B, 0x20, 0x21, 0x22, 0x25, 0x26, 0x27, 0x28, 0x62, 0x64, 0x66, 0x68,
+       0x6B, 0x6D, 0x70]);
+    assert.ok(await page.$eval('#pad', (p) => !p.hidden && p.getBoundingClientRect().height > 0));
+
+    const start = await b.waitForGlow(page, 120, (g) => g.count > 2000);
+    // Keypad 6 held by a finger: gravity to the right, the fountain leans.
+    const right = await page.$('#pad button[data-vk="102"]');
+    const touch = await right.touchStart();
+    const leaning = await b.waitForGlow(page, 90, (g) => g.cx > start.cx + 40);
+    await touch.end();
+    assert.ok(leaning.cx > start.cx + 40, JSON.stringify([start, leaning]));
+
+    const quit = await page.$('#pad button[data-vk="27"]');
+    await quit.tap();
+    const ended = await b.endedStatus(page, 60000);
+    assert.strictEqual(ended.status, 27);
+  });
+});
+
+test('keys held when the page loses the keyboard come up', async () => {
+  for (const how of ['blur', 'visibilitychange']) {
+    await b.withPage(browser, dir, async (page) => {
+      await windowed(page);
+      await page.evaluate(() => { window.fountainMessages = []; });
+      await page.keyboard.down('Numpad6');
+      await page.waitForFunction(() => window.fountainMessages.some((m) => m[0] === 0x100 && m[1] === 0x66),
+        { timeout: 10000 });
+      await page.evaluate((h) => {
+        if (h === 'visibilitychange') {
+          Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+          Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+          document.dispatchEvent(new Event('visibilitychange'));
+        } else {
+          window.dispatchEvent(new FocusEvent('blur'));
+        }
+      }, how);
+      // The key-up the program would never have had: released there.
+      await page.waitForFunction(() => window.fountainMessages.some((m) => m[0] === 0x101 && m[1] === 0x66),
+        { timeout: 10000 });
+    });
+  }
+});
+
+test('a tap of no length is seen by a frame: F1 switches 5 times in 5', async () => {
+  await b.withPage(browser, dir, async (page) => {
+    await windowed(page);
+    let canvas = await page.$('#canvas');
+    for (let i = 0; i < 5; i++) {
+      await page.keyboard.press('F1'); // down and up at once
+      canvas = await nextCanvas(page, canvas);
+      await sleep(200);
+    }
+  });
+});
+
+test("right after the answer, only the answering key's release is the box's", async () => {
+  await b.withPage(browser, dir, async (page) => {
+    await b.waitForBox(page, 'Start FullScreen?');
+    await page.evaluate(() => { window.fountainMessages = []; });
+    await page.keyboard.down('n');
+    await page.keyboard.down('Numpad6');
+    await page.keyboard.up('n');
+    await page.keyboard.up('Numpad6');
+    await page.waitForFunction(() => window.fountainMessages.some((m) => m[0] === 0x101 && m[1] === 0x66),
+      { timeout: 10000 });
+    const got = await page.evaluate(() => window.fountainMessages.filter((m) => m[1] === 0x4E));
+    assert.deepStrictEqual(got, [], 'the answering key is not the program\'s');
+  });
+});
+
+test("the browser keeps its own keys; the program's keys are the program's", async () => {
+  await b.withPage(browser, dir, async (page) => {
+    await windowed(page);
+    // After the program's handlers: was the key kept from the browser?
+    await page.evaluate(() => {
+      window.keptFromBrowser = {};
+      window.addEventListener('keydown', (e) => {
+        window.keptFromBrowser[(e.ctrlKey ? 'Control+' : '') + e.key] = e.defaultPrevented;
+        e.preventDefault(); // no reload or find bar here, whatever the answer
+      });
+    });
+    const cases = [['Control', 'r', false], ['Control', 'f', false], [null, 'F5', false],
+                   ['Control', 'l', false], [null, 'F12', false], [null, 'Tab', true],
+                   [null, 'F1', true], [null, 'PageUp', true]];
+    for (const [mod, key, kept] of cases) {
+      if (mod) await page.keyboard.down(mod);
+      await page.keyboard.press(key);
+      if (mod) await page.keyboard.up(mod);
+      const name = (mod ? mod + '+' : '') + key;
+      const got = await page.evaluate((n) => window.keptFromBrowser[n], name);
+      assert.strictEqual(got, kept, name);
+      if (key === 'F1') await nextCanvas(page, null);
+    }
+  });
+});
+
+test('full screen left by the browser: a window, the cursor shown, F1 full screen again', async () => {
+  await b.withPage(browser, dir, async (page) => {
+    await b.waitForBox(page, 'Start FullScreen?');
+    await page.keyboard.press('Enter'); // Yes
+    await page.waitForSelector('#canvas');
+    await page.waitForFunction(() => document.fullscreenElement === document.getElementById('canvas'),
+      { timeout: 10000 });
+    assert.strictEqual(await page.$eval('#canvas', (c) => c.style.cursor), 'none');
+    const full = await page.$('#canvas');
+    await page.evaluate(() => document.exitFullscreen());
+    // As after an F1 from full screen: a new window, not full screen.
+    const window1 = await nextCanvas(page, full);
+    assert.strictEqual(await page.title(), 'Vessmar demo');
+    await sleep(500);
+    assert.strictEqual(await page.evaluate(() => document.fullscreenElement), null);
+    assert.strictEqual(await page.$eval('#canvas', (c) => c.style.cursor), '');
+    // The program knows it is windowed: F1 asks for full screen again.
+    await page.keyboard.press('F1');
+    await nextCanvas(page, window1);
+    await page.waitForFunction(() => document.fullscreenElement === document.getElementById('canvas') ||
+      /Press any key to go full screen/.test(document.getElementById('notice').textContent),
+      { timeout: 10000 });
+  });
+});
+
+test('fifty F1 switches leave one live WebGL context', async () => {
+  await b.withPage(browser, dir, async (page) => {
+    await windowed(page);
+    let canvas = await page.$('#canvas');
+    for (let i = 0; i < 50; i++) {
+      await page.keyboard.press('F1');
+      canvas = await nextCanvas(page, canvas);
+    }
+    await sleep(500);
+    const live = await page.evaluate(() => GL.contexts.filter((c) => c && !c.GLctx.isContextLost()).length);
+    assert.strictEqual(live, 1);
+    assert.deepStrictEqual(page.consoleLines.filter((l) => /Too many active WebGL contexts/.test(l)), []);
+  });
+});
+
+test('the folder to deploy holds what a web server needs, and nothing else', () => {
+  assert.deepStrictEqual(fs.readdirSync(dir).sort(),
+    ['favicon.ico', 'fountain.js', 'index.html', 'particle-fountain.data',
+     'particle-fountain.js', 'particle-fountain.wasm']);
+});
+
+test('the page says it is loading, and why it cannot run from a file', async () => {
+  await b.withPage(browser, dir, async (page) => {
+    const first = await page.$eval('#notice', (n) => n.textContent);
+    // Either still loading, or the question is already up and it is gone.
+    assert.ok(/Loading/.test(first) || (await b.box(page)), first);
+    await b.waitForBox(page, 'Start FullScreen?');
+    assert.strictEqual(await page.$eval('#notice', (n) => n.textContent), '');
+    const icon = await page.evaluate(async () => (await fetch('favicon.ico')).status);
+    assert.strictEqual(icon, 200);
+  });
+  const page = await browser.newPage();
+  try {
+    await page.goto('file://' + path.join(dir, 'index.html'));
+    await page.waitForFunction(() => /web server/.test(document.getElementById('notice').textContent),
+      { timeout: 10000 });
+  } finally {
+    await page.close();
   }
 });

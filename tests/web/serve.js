@@ -12,6 +12,7 @@ const types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.ico': 'image/vnd.microsoft.icon',
 };
 
 function serve(dir, port = 0) {

@@ -122,7 +122,7 @@ test-web: web tests/web/node_modules
 	ctest --preset web
 
 bench-web: web tests/web/node_modules
-	node tests/web/bench.js $(BUILD)-web
+	node tests/web/bench.js $(BUILD)-web/bench
 
 # The Debian package, built with the distribution's hardening flags (CMake
 # takes them from CXXFLAGS and LDFLAGS when it first configures; a fresh

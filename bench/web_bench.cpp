@@ -43,12 +43,40 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The median of `values` and their spread.
+struct Summary {
+    double median, low, high;
+};
+Summary Summarize(const std::vector<double>& values) {
+    const auto range = std::minmax_element(values.begin(), values.end());
+    return Summary{Median(values), *range.first, *range.second};
+}
+
+// Draws and presents frames for `seconds`; the time a frame took.
+template <typename Draw> double PresentedFrame(double seconds, Draw draw) {
+    const double start = Now();
+    int frames = 0;
+    do {
+        draw();
+        SwapBuffers(hDC);
+        frames++;
+    } while (Now() - start < seconds);
+    return (Now() - start) / frames;
+}
+
 // clang-format off
 EM_JS(void, Report, (double frame, double floor, double ratio, double low, double high,
-                     double own, int pairs, int frames, const char* renderer), {
+                     double own, int pairs, int frames,
+                     double shownFrame, double shownFloor, double shownRatio, double shownLow,
+                     double shownHigh, int shownPairs, double shownSeconds,
+                     const char* renderer), {
     var r = {frameMs: frame * 1000, floorMs: floor * 1000, ratio: ratio, ratioLow: low,
              ratioHigh: high, ownMs: own * 1000, ownShare: own / frame, pairs: pairs,
-             framesPerStretch: frames, renderer: UTF8ToString(renderer)};
+             framesPerStretch: frames,
+             presented: {frameMs: shownFrame * 1000, floorMs: shownFloor * 1000,
+                         ratio: shownRatio, ratioLow: shownLow, ratioHigh: shownHigh,
+                         pairs: shownPairs, secondsPerStretch: shownSeconds},
+             renderer: UTF8ToString(renderer)};
     console.log('benchmark ' + JSON.stringify(r));
     window.benchResult = r;
 });
@@ -110,9 +138,27 @@ int main() {
         floors.push_back(floorTime / stretch);
         ratios.push_back(frameTime / floorTime);
     }
-    const auto range = std::minmax_element(ratios.begin(), ratios.end());
-    Report(Median(frames), Median(floors), Median(ratios), *range.first, *range.second, Median(own),
-           pairs, stretch, (const char*)glGetString(GL_RENDERER));
+    auto drawFloor = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        GatherDrawTriangles(floor.data(), floorIndices.data(), floorIndices.size());
+    };
+    const int shownPairs = 6;
+    const double shownSeconds = 2;
+    std::vector<double> shownFrames, shownFloors, shownRatios;
+    for (int pair = 0; pair < shownPairs; pair++) {
+        memcpy(particle, g_pool, sizeof g_pool);
+        const double frame = PresentedFrame(shownSeconds, [] { DrawGLScene(); });
+        const double floorFrame = PresentedFrame(shownSeconds, drawFloor);
+        shownFrames.push_back(frame);
+        shownFloors.push_back(floorFrame);
+        shownRatios.push_back(frame / floorFrame);
+    }
+
+    const Summary ratio = Summarize(ratios), shown = Summarize(shownRatios);
+    Report(Median(frames), Median(floors), ratio.median, ratio.low, ratio.high, Median(own), pairs,
+           stretch, Median(shownFrames), Median(shownFloors), shown.median, shown.low, shown.high,
+           shownPairs, shownSeconds, (const char*)glGetString(GL_RENDERER));
     KillGLWindow();
     return 0;
 }

@@ -43,11 +43,11 @@ var FountainPage = (function () {
     ['Colour cycling', 'Return', 0x0D], ['Next colour', 'Space', 0x20],
     ['Throw again', 'Tab', 0x09], ['Full screen', 'F1', 0x70], ['Quit', 'Escape', 0x1B],
   ];
-  var pad = document.getElementById('pad');
+  var pad = document.getElementById('pad'); // none on the benchmark's page
   function key(down, vk) {
     if (Module._WebPageKey) Module._WebPageKey(down ? 1 : 0, vk);
   }
-  keys.forEach(function (k) {
+  if (pad) keys.forEach(function (k) {
     var b = document.createElement('button');
     b.type = 'button';
     b.dataset.vk = k[2];
@@ -78,7 +78,7 @@ var FountainPage = (function () {
     b.addEventListener('mouseleave', release);
     pad.appendChild(b);
   });
-  if (window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0) {
+  if (pad && (window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0)) {
     pad.hidden = false;
   }
 

@@ -1,5 +1,5 @@
 // The browser benchmark (bench/web_bench.cpp) in headless Chromium:
-//   node bench.js BUILD-WEB-DIR
+//   node bench.js BUILD-WEB-DIR/bench
 // prints the frame, the floor, their ratio and the share of the program's
 // own code, and the renderer they were measured on.
 'use strict';
@@ -7,7 +7,7 @@ const path = require('path');
 const b = require('./browser');
 
 (async () => {
-  const dir = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
+  const dir = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web/bench'));
   const browser = await b.launch();
   try {
     const page = await b.open(browser, dir, 'bench.html');
@@ -28,6 +28,13 @@ const b = require('./browser');
                 `${r.framesPerStretch} frames, spread ${r.ratioLow.toFixed(2)}-${r.ratioHigh.toFixed(2)} (target 1.15)`);
     console.log(`  own code (rules and gathering) ${r.ownMs.toFixed(2)} ms, ` +
                 `${(100 * r.ownShare).toFixed(1)} % of the frame`);
+    const p = r.presented;
+    console.log(`presented, paced by the browser (${p.pairs} interleaved pairs of ` +
+                `${p.secondsPerStretch} s):`);
+    console.log(`  page ${p.frameMs.toFixed(1)} ms (${(1000 / p.frameMs).toFixed(1)} frames per second), ` +
+                `floor ${p.floorMs.toFixed(1)} ms (${(1000 / p.floorMs).toFixed(1)} frames per second)`);
+    console.log(`  page / floor ${p.ratio.toFixed(2)}: median, spread ` +
+                `${p.ratioLow.toFixed(2)}-${p.ratioHigh.toFixed(2)} (target 1.15)`);
     await b.close(page);
   } finally {
     await browser.close();

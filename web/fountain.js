@@ -152,9 +152,7 @@ var FountainPage = (function () {
     fullscreenChanged: function () {
       applyCursor();
     },
-    stopped: function (text) {
-      stop(text);
-    },
+    stop: stop,
     // For tests: every message the program takes from the queue, in order.
     note: function (message, wParam) {
       if (window.fountainMessages) window.fountainMessages.push([message, wParam]);
@@ -240,7 +238,7 @@ var Module = {
   print: function (text) { console.log(text); },
   printErr: function (text) { console.warn(text); },
   onAbort: function (what) {
-    FountainPage.stopped('The program stopped on an error and cannot go on (' + what +
+    FountainPage.stop('The program stopped on an error and cannot go on (' + what +
                          '). Reload the page to start again.');
   },
 };

@@ -75,6 +75,9 @@ namespace {
 // meanwhile waits for the frame after).
 void KeysFramed() {
     std::fill(std::begin(core.keyFramed), std::end(core.keyFramed), true);
+    if (core.heldKeys.empty()) {
+        return; // the usual frame: no deque to make (it allocates)
+    }
     std::deque<MSG> held;
     held.swap(core.heldKeys);
     for (const MSG& m : held) {

@@ -132,6 +132,15 @@ bool ProgramKey(UINT vk) {
     }
 }
 
+// A key pressed by the page rather than the keyboard: its on-screen keys,
+// and the F1 for a full screen the browser left.
+void PageKey(bool down, UINT vk) {
+    HWND w = KeyWindow();
+    if (w && vk > 0 && vk < 256) {
+        PostKey(w, down ? WM_KEYDOWN : WM_KEYUP, vk, down ? 1 : 1 | (LPARAM)3 << 30);
+    }
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     HWND w = KeyWindow();
     const UINT vk = VirtualKeyOf(*e);
@@ -170,10 +179,9 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 // program is told as if F1 had been pressed, so that it builds its window
 // as after an F1 from full screen.
 EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void*) {
-    HWND w = KeyWindow();
-    if (!e->isFullscreen && core.modeInForce && w && !core.keyDown[VK_F1]) {
-        PostKey(w, WM_KEYDOWN, VK_F1, 1);
-        PostKey(w, WM_KEYUP, VK_F1, 1 | (LPARAM)3 << 30);
+    if (!e->isFullscreen && core.modeInForce && !core.keyDown[VK_F1]) {
+        PageKey(true, VK_F1);
+        PageKey(false, VK_F1);
     }
     PageFullscreenChanged();
     return EM_FALSE;
@@ -206,10 +214,7 @@ void ListenOnce() {
 // The page's on-screen keys (web/fountain.js): down while touched, up when
 // let go, as from the keyboard.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPageKey(int down, int vk) {
-    HWND w = KeyWindow();
-    if (w && vk > 0 && vk < 256) {
-        PostKey(w, down ? WM_KEYDOWN : WM_KEYUP, (WPARAM)vk, down ? 1 : 1 | (LPARAM)3 << 30);
-    }
+    PageKey(down != 0, (UINT)vk);
 }
 
 // The hooks of the shared core.

@@ -81,9 +81,7 @@ test('full screen: Return answers Yes, the canvas asks for full screen', async (
     await page.waitForSelector('#canvas');
     assert.strictEqual(await page.title(), kFirstTitle);
     // Granted on the answer (a user gesture), or asked for on the next key.
-    await page.waitForFunction(() => document.fullscreenElement === document.getElementById('canvas') ||
-      /Press any key to go full screen/.test(document.getElementById('notice').textContent),
-      { timeout: 10000 });
+    await fullScreenAsked(page);
     // The cursor is hidden only while the canvas is really full screen.
     assert.ok(await page.$eval('#canvas', (c) =>
       (c.style.cursor === 'none') === (document.fullscreenElement === c)));
@@ -183,6 +181,29 @@ async function nextCanvas(page, old, timeout = 30000) {
   return page.$('#canvas');
 }
 
+// Waits until the program has taken `message` for the virtual key `vk`.
+async function waitForMessage(page, message, vk) {
+  await page.waitForFunction((m, k) => window.fountainMessages.some((x) => x[0] === m && x[1] === k),
+    { timeout: 10000 }, message, vk);
+}
+
+// Full screen asked for: granted, or the page asking for a key to grant it.
+async function fullScreenAsked(page) {
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('canvas') ||
+    /Press any key to go full screen/.test(document.getElementById('notice').textContent),
+    { timeout: 10000 });
+}
+
+// F1 pressed and released at once, `times` times, each seen rebuilding
+// the window (a new canvas).
+async function switchWithF1(page, times) {
+  let canvas = await page.$('#canvas');
+  for (let i = 0; i < times; i++) {
+    await page.keyboard.press('F1');
+    canvas = await nextCanvas(page, canvas);
+  }
+}
+
 // Starts the program and answers the question No: a window.
 async function windowed(page) {
   await b.waitForBox(page, 'Start FullScreen?');
@@ -232,8 +253,7 @@ test('keys held when the page loses the keyboard come up', async () => {
       await windowed(page);
       await page.evaluate(() => { window.fountainMessages = []; });
       await page.keyboard.down('Numpad6');
-      await page.waitForFunction(() => window.fountainMessages.some((m) => m[0] === 0x100 && m[1] === 0x66),
-        { timeout: 10000 });
+      await waitForMessage(page, b.WM_KEYDOWN, 0x66);
       await page.evaluate((h) => {
         if (h === 'visibilitychange') {
           Object.defineProperty(document, 'hidden', { value: true, configurable: true });
@@ -244,8 +264,7 @@ test('keys held when the page loses the keyboard come up', async () => {
         }
       }, how);
       // The key-up the program would never have had: released there.
-      await page.waitForFunction(() => window.fountainMessages.some((m) => m[0] === 0x101 && m[1] === 0x66),
-        { timeout: 10000 });
+      await waitForMessage(page, b.WM_KEYUP, 0x66);
     });
   }
 });
@@ -253,12 +272,7 @@ test('keys held when the page loses the keyboard come up', async () => {
 test('a tap of no length is seen by a frame: F1 switches 5 times in 5', async () => {
   await b.withPage(browser, dir, async (page) => {
     await windowed(page);
-    let canvas = await page.$('#canvas');
-    for (let i = 0; i < 5; i++) {
-      await page.keyboard.press('F1'); // down and up at once
-      canvas = await nextCanvas(page, canvas);
-      await sleep(200);
-    }
+    await switchWithF1(page, 5);
   });
 });
 
@@ -270,8 +284,7 @@ test("right after the answer, only the answering key's release is the box's", as
     await page.keyboard.down('Numpad6');
     await page.keyboard.up('n');
     await page.keyboard.up('Numpad6');
-    await page.waitForFunction(() => window.fountainMessages.some((m) => m[0] === 0x101 && m[1] === 0x66),
-      { timeout: 10000 });
+    await waitForMessage(page, b.WM_KEYUP, 0x66);
     const got = await page.evaluate(() => window.fountainMessages.filter((m) => m[1] === 0x4E));
     assert.deepStrictEqual(got, [], 'the answering key is not the program\'s');
   });
@@ -322,20 +335,14 @@ test('full screen left by the browser: a window, the cursor shown, F1 full scree
     // The program knows it is windowed: F1 asks for full screen again.
     await page.keyboard.press('F1');
     await nextCanvas(page, window1);
-    await page.waitForFunction(() => document.fullscreenElement === document.getElementById('canvas') ||
-      /Press any key to go full screen/.test(document.getElementById('notice').textContent),
-      { timeout: 10000 });
+    await fullScreenAsked(page);
   });
 });
 
 test('fifty F1 switches leave one live WebGL context', async () => {
   await b.withPage(browser, dir, async (page) => {
     await windowed(page);
-    let canvas = await page.$('#canvas');
-    for (let i = 0; i < 50; i++) {
-      await page.keyboard.press('F1');
-      canvas = await nextCanvas(page, canvas);
-    }
+    await switchWithF1(page, 50);
     await sleep(500);
     const live = await page.evaluate(() => GL.contexts.filter((c) => c && !c.GLctx.isContextLost()).length);
     assert.strictEqual(live, 1);

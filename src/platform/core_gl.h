@@ -5,14 +5,18 @@
 // triangles as indices into it, and drawn in one call at the
 // next call that reads or changes GL state, reads pixels, switches the
 // render mode, finishes, makes another context current or swaps buffers:
-// each such call below draws what was gathered first (the layers do it for
+// each such call below draws what was gathered first (the core does it for
 // the window-system calls). What is drawn, and in what order, is
 // unchanged: a strip of n vertices is its n - 2 triangles in the order and
-// winding GL gives them. Other primitives go to GL as they are.
+// winding GL gives them. Other primitives go to GL as they are. A gathered
+// draw leaves GL's vertex, texture-coordinate and colour array pointers
+// pointing into the gathering's own array (the arrays disabled again); the
+// current colour and texture coordinate are what the program last gave.
 //
-// A test (tests/gl_names.sh) checks that every GL name the program calls
-// is wrapped here or listed on the next line as needing no flush.
-// Safe unwrapped:
+// The GL names are macros for the functions below (glClear is
+// WrappedClear), so arguments are checked and an address taken is the
+// wrapper's. A test (tests/gl_names.sh) checks that every GL name used
+// where this header is included is one of them.
 //
 // Building with FOUNTAIN_IMMEDIATE leaves the calls to GL as they are.
 #pragma once
@@ -32,10 +36,10 @@ void GatherDrawTriangles(const GatherVertex* vertices, const GLushort* indices, 
 
 // Draws what has been gathered.
 void GatherFlush();
-// Flushes, and tells whether GL calls may be made: in the browser, whether
-// a context is current (without one, GL calls do nothing, as on the
-// desktop; WebGL would throw instead).
-bool GatherReady();
+// Draws what has been gathered ahead of another GL call, and tells whether
+// that call may be made: in the browser, only with a current context
+// (without one GL calls do nothing on the desktop; WebGL would throw).
+bool GatherFlushBeforeCall();
 // Seconds spent so far in the draws of gathered triangles, for the
 // benchmarks.
 double GatherDrawSeconds();
@@ -49,6 +53,54 @@ void GatherTexCoord2d(GLdouble s, GLdouble t);
 void GatherVertex3f(GLfloat x, GLfloat y, GLfloat z);
 void GatherEnd();
 
+// The wrappers: the real call once what was gathered has been drawn. In
+// the browser glTexImage2D converts what WebGL lacks (web_gl.cpp), and
+// glShadeModel and glHint, which WebGL has not, only draw.
+void WrappedClear(GLbitfield mask);
+void WrappedLoadIdentity(void);
+void WrappedMatrixMode(GLenum mode);
+void WrappedTranslatef(GLfloat x, GLfloat y, GLfloat z);
+void WrappedFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
+                    GLdouble zFar);
+void WrappedPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar);
+void WrappedViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+void WrappedClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
+void WrappedClearDepth(GLclampd depth);
+void WrappedEnable(GLenum cap);
+void WrappedDisable(GLenum cap);
+void WrappedBlendFunc(GLenum sfactor, GLenum dfactor);
+void WrappedBindTexture(GLenum target, GLuint texture);
+void WrappedGenTextures(GLsizei n, GLuint* textures);
+void WrappedTexParameteri(GLenum target, GLenum pname, GLint param);
+void WrappedPixelStorei(GLenum pname, GLint param);
+void WrappedTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
+                       GLsizei height, GLint border, GLenum format, GLenum type,
+                       const GLvoid* pixels);
+void WrappedShadeModel(GLenum mode);
+void WrappedHint(GLenum target, GLenum mode);
+void WrappedEnableClientState(GLenum array);
+void WrappedDisableClientState(GLenum array);
+void WrappedVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+void WrappedTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+void WrappedColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+void WrappedDrawArrays(GLenum mode, GLint first, GLsizei count);
+void WrappedDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);
+void WrappedFeedbackBuffer(GLsizei size, GLenum type, GLfloat* buffer);
+void WrappedFinish(void);
+void WrappedFlush(void);
+void WrappedReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                       GLvoid* pixels);
+void WrappedGetIntegerv(GLenum pname, GLint* params);
+void WrappedGetFloatv(GLenum pname, GLfloat* params);
+void WrappedGetTexEnviv(GLenum target, GLenum pname, GLint* params);
+void WrappedGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels);
+void WrappedGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params);
+void WrappedGetTexParameteriv(GLenum target, GLenum pname, GLint* params);
+GLint WrappedRenderMode(GLenum mode);
+GLboolean WrappedIsEnabled(GLenum cap);
+GLboolean WrappedIsTexture(GLuint texture);
+const GLubyte* WrappedGetString(GLenum name);
+
 #if !defined(GATHER_GL_REAL) && !defined(FOUNTAIN_IMMEDIATE)
 
 #define glColor4f GatherColor4f
@@ -57,58 +109,45 @@ void GatherEnd();
 #define glVertex3f GatherVertex3f
 #define glEnd GatherEnd
 
-#define GATHER_THEN(call) (GatherReady() ? call : (void)0)
-#define glClear(...) GATHER_THEN(glClear(__VA_ARGS__))
-#define glLoadIdentity() GATHER_THEN(glLoadIdentity())
-#define glMatrixMode(...) GATHER_THEN(glMatrixMode(__VA_ARGS__))
-#define glTranslatef(...) GATHER_THEN(glTranslatef(__VA_ARGS__))
-#define glFrustum(...) GATHER_THEN(glFrustum(__VA_ARGS__))
-#define gluPerspective(...) GATHER_THEN(gluPerspective(__VA_ARGS__))
-#define glViewport(...) GATHER_THEN(glViewport(__VA_ARGS__))
-#define glClearColor(...) GATHER_THEN(glClearColor(__VA_ARGS__))
-#define glClearDepth(...) GATHER_THEN(glClearDepth(__VA_ARGS__))
-#define glEnable(...) GATHER_THEN(glEnable(__VA_ARGS__))
-#define glDisable(...) GATHER_THEN(glDisable(__VA_ARGS__))
-#define glBlendFunc(...) GATHER_THEN(glBlendFunc(__VA_ARGS__))
-#define glBindTexture(...) GATHER_THEN(glBindTexture(__VA_ARGS__))
-#define glGenTextures(...) GATHER_THEN(glGenTextures(__VA_ARGS__))
-#define glTexParameteri(...) GATHER_THEN(glTexParameteri(__VA_ARGS__))
-#define glPixelStorei(...) GATHER_THEN(glPixelStorei(__VA_ARGS__))
-#define glEnableClientState(...) GATHER_THEN(glEnableClientState(__VA_ARGS__))
-#define glDisableClientState(...) GATHER_THEN(glDisableClientState(__VA_ARGS__))
-#define glVertexPointer(...) GATHER_THEN(glVertexPointer(__VA_ARGS__))
-#define glTexCoordPointer(...) GATHER_THEN(glTexCoordPointer(__VA_ARGS__))
-#define glColorPointer(...) GATHER_THEN(glColorPointer(__VA_ARGS__))
-#define glDrawArrays(...) GATHER_THEN(glDrawArrays(__VA_ARGS__))
-#define glDrawElements(...) GATHER_THEN(glDrawElements(__VA_ARGS__))
-#define glFeedbackBuffer(...) GATHER_THEN(glFeedbackBuffer(__VA_ARGS__))
-#define glFinish() GATHER_THEN(glFinish())
-#define glFlush() GATHER_THEN(glFlush())
-#define glReadPixels(...) GATHER_THEN(glReadPixels(__VA_ARGS__))
-#define glGetIntegerv(...) GATHER_THEN(glGetIntegerv(__VA_ARGS__))
-#define glGetFloatv(...) GATHER_THEN(glGetFloatv(__VA_ARGS__))
-#define glGetTexEnviv(...) GATHER_THEN(glGetTexEnviv(__VA_ARGS__))
-#define glGetTexImage(...) GATHER_THEN(glGetTexImage(__VA_ARGS__))
-#define glGetTexLevelParameteriv(...) GATHER_THEN(glGetTexLevelParameteriv(__VA_ARGS__))
-#define glGetTexParameteriv(...) GATHER_THEN(glGetTexParameteriv(__VA_ARGS__))
-// Those that answer: flushed first all the same.
-#define glRenderMode(...) (GatherFlush(), glRenderMode(__VA_ARGS__))
-#define glIsEnabled(...) (GatherFlush(), glIsEnabled(__VA_ARGS__))
-#define glIsTexture(...) (GatherFlush(), glIsTexture(__VA_ARGS__))
-#define glGetString(...) (GatherFlush(), glGetString(__VA_ARGS__))
-
-#ifdef __EMSCRIPTEN__
-// The browser's own forms of three calls (web_gl.h).
-#include "platform/web_gl.h"
-#define glTexImage2D WebTexImage2D
-// WebGL shades smoothly and always corrects perspective; it has neither
-// call, and the emulation complains of both.
-#define glShadeModel(mode) ((void)GatherReady())
-#define glHint(target, mode) ((void)GatherReady())
-#else
-#define glTexImage2D(...) GATHER_THEN(glTexImage2D(__VA_ARGS__))
-#define glShadeModel(...) GATHER_THEN(glShadeModel(__VA_ARGS__))
-#define glHint(...) GATHER_THEN(glHint(__VA_ARGS__))
-#endif
+#define glClear WrappedClear
+#define glLoadIdentity WrappedLoadIdentity
+#define glMatrixMode WrappedMatrixMode
+#define glTranslatef WrappedTranslatef
+#define glFrustum WrappedFrustum
+#define gluPerspective WrappedPerspective
+#define glViewport WrappedViewport
+#define glClearColor WrappedClearColor
+#define glClearDepth WrappedClearDepth
+#define glEnable WrappedEnable
+#define glDisable WrappedDisable
+#define glBlendFunc WrappedBlendFunc
+#define glBindTexture WrappedBindTexture
+#define glGenTextures WrappedGenTextures
+#define glTexParameteri WrappedTexParameteri
+#define glPixelStorei WrappedPixelStorei
+#define glTexImage2D WrappedTexImage2D
+#define glShadeModel WrappedShadeModel
+#define glHint WrappedHint
+#define glEnableClientState WrappedEnableClientState
+#define glDisableClientState WrappedDisableClientState
+#define glVertexPointer WrappedVertexPointer
+#define glTexCoordPointer WrappedTexCoordPointer
+#define glColorPointer WrappedColorPointer
+#define glDrawArrays WrappedDrawArrays
+#define glDrawElements WrappedDrawElements
+#define glFeedbackBuffer WrappedFeedbackBuffer
+#define glFinish WrappedFinish
+#define glFlush WrappedFlush
+#define glReadPixels WrappedReadPixels
+#define glGetIntegerv WrappedGetIntegerv
+#define glGetFloatv WrappedGetFloatv
+#define glGetTexEnviv WrappedGetTexEnviv
+#define glGetTexImage WrappedGetTexImage
+#define glGetTexLevelParameteriv WrappedGetTexLevelParameteriv
+#define glGetTexParameteriv WrappedGetTexParameteriv
+#define glRenderMode WrappedRenderMode
+#define glIsEnabled WrappedIsEnabled
+#define glIsTexture WrappedIsTexture
+#define glGetString WrappedGetString
 
 #endif

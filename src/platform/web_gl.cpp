@@ -1,13 +1,16 @@
-// The browser's form of glTexImage2D (web_gl.h).
+// The browser's form of glTexImage2D. Internal format 2 (luminance and
+// alpha from RGB data) has no WebGL equivalent: the upload becomes
+// luminance-alpha data, luminance from red, alpha opaque, which is what
+// the desktop GL stores for it.
 #define GATHER_GL_REAL
 #include "platform/gl.h"
-#include "platform/web_gl.h"
 
 #include <vector>
 
-void WebTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
-                   GLint border, GLenum format, GLenum type, const void* pixels) {
-    if (!GatherReady()) {
+void WrappedTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
+                       GLsizei height, GLint border, GLenum format, GLenum type,
+                       const GLvoid* pixels) {
+    if (!GatherFlushBeforeCall()) {
         return;
     }
     if (internalFormat == 2 && format == GL_RGB && type == GL_UNSIGNED_BYTE && pixels) {

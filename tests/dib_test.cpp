@@ -1,7 +1,7 @@
 // The bitmap loader against BMP files the tests write themselves, decoded
 // pixel for pixel, and against broken files of every kind.
 #include "platform/aux_dib.h"
-#include "platform/double/double.h"
+#include "support/recorder.h"
 #include "support/bmp_writer.h"
 
 #include <gtest/gtest.h>
@@ -441,7 +441,7 @@ TEST(DibDecode, BrokenFilesAreRejectedWithTheirReason) {
 class DibLoad : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform_double::Reset();
+        recorder::Reset();
         char pattern[] = "/tmp/dibtest.XXXXXX";
         dir = mkdtemp(pattern);
     }
@@ -490,9 +490,9 @@ TEST_F(DibLoad, FailuresShowOneMessageEach) {
         if (c.write) {
             ASSERT_TRUE(WriteFile(c.path, c.bytes));
         }
-        const size_t before = platform_double::CallsNamed({"MessageBoxA"}).size();
+        const size_t before = recorder::CallsNamed({"MessageBoxA"}).size();
         EXPECT_EQ(auxDIBImageLoadA(c.path.c_str()), nullptr);
-        const auto boxes = platform_double::CallsNamed({"MessageBoxA"});
+        const auto boxes = recorder::CallsNamed({"MessageBoxA"});
         ASSERT_EQ(boxes.size(), before + 1);
         EXPECT_EQ(boxes.back(), "MessageBoxA(#1,\"" + c.text + "\",\"Error\",0x0)");
     }
@@ -508,7 +508,7 @@ TEST_F(DibLoad, AGoodFileLoadsWithoutAMessage) {
     EXPECT_EQ(image->pixels[2], 1); // blue of the first pixel
     free(image->pixels);
     free(image);
-    EXPECT_TRUE(platform_double::CallsNamed({"MessageBoxA"}).empty());
+    EXPECT_TRUE(recorder::CallsNamed({"MessageBoxA"}).empty());
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "fountain/fountain.h"
 #include "platform/gl.h"
 #include "scene/scene.h"
-#include "support/fountain_state.h"
+#include "shell/shell.h"
 #include "support/gl_context.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ class Frame : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(MakeOffscreenContext(640, 480));
-        ResetFountainState();
+        ResetProgram();
         ReSizeGLScene(640, 480);
         glDisable(GL_DEPTH_TEST);
     }
@@ -111,7 +111,7 @@ TEST_F(Frame, LifeIsTheAlphaClampedToOne) {
     const Case cases[] = {{50.0f, 1.0f}, {1.0f, 1.0f}, {0.75f, 0.75f}, {0.5f, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.life);
-        ResetFountainState();
+        ResetProgram();
         particle[0] = Particle{true, c.life, 0.0f, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         const auto triangles = DrawInFeedback();
         ASSERT_EQ(triangles.size(), 2u);
@@ -183,7 +183,7 @@ TEST_F(Frame, OnlySquaresBetweenTheClippingPlanesAreDrawn) {
     const Case cases[] = {{69.95f, false}, {69.85f, true}, {-30.5f, false}, {-29.5f, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zpos);
-        ResetFountainState();
+        ResetProgram();
         particle[0] = Particle{true, 50.0f, 0.0f, 1, 1, 1, 0, 0, c.zpos, 0, 0, 0, 0, 0, 0};
         EXPECT_EQ(!DrawInFeedback().empty(), c.drawn);
     }
@@ -203,7 +203,7 @@ struct Drawn {
 // The same 120 frames, steered and scattered on the way, with the strips
 // gathered into arrays or handed to GL one glBegin at a time.
 Drawn DrawFrames(bool gathered) {
-    ResetFountainState();
+    ResetProgram();
     ReSizeGLScene(640, 480);
     GatherEnable(gathered);
     EXPECT_TRUE(InitGL());

@@ -3,7 +3,7 @@
 // 424238335, 719885386, 1649760492, ...) and exact arithmetic.
 #include "fountain/fountain.h"
 #include "platform/win32.h"
-#include "support/fountain_state.h"
+#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 class Rules : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetFountainState();
+        ResetProgram();
     }
 };
 
@@ -118,7 +118,7 @@ TEST_F(Rules, ReemitsOnlyWhenLifeIsBelowOneHalf) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.life);
-        ResetFountainState();
+        ResetProgram();
         Particle& p = particle[0];
         p = Particle{true, c.life, 0.01f, 0.1f, 0.2f, 0.3f, 9, 9, 9, 1, 2, 3, 0.5f, 0.6f, 0.7f};
         ReemitParticle(0);
@@ -180,7 +180,7 @@ TEST_F(Rules, SteeringComparesBeforeEachStepInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetFountainState();
+        ResetProgram();
         for (int k : c.held) {
             keys[k] = true;
         }
@@ -210,7 +210,7 @@ TEST_F(Rules, HeldSteeringStopsOneStepPastItsLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        ResetFountainState();
+        ResetProgram();
         keys[c.key] = true;
         Particle& p = particle[0];
         float& field = (c.key == VK_NUMPAD6 || c.key == VK_NUMPAD4) ? p.xgrav : p.ygrav;

@@ -1,10 +1,10 @@
 // The particle texture and the scene state on a real OpenGL context.
 #include "fountain/fountain.h"
-#include "platform/double/double.h"
+#include "support/recorder.h"
 #include "platform/gl.h"
 #include "scene/scene.h"
 #include "support/bmp_writer.h"
-#include "support/fountain_state.h"
+#include "shell/shell.h"
 #include "support/gl_context.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ class Scene : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(MakeOffscreenContext(640, 480));
-        ResetFountainState();
-        platform_double::Reset();
+        ResetProgram();
+        recorder::Reset();
         ASSERT_TRUE(getcwd(home, sizeof home));
         char pattern[] = "/tmp/scenetest.XXXXXX";
         dir = mkdtemp(pattern);
@@ -149,7 +149,7 @@ TEST_F(Scene, AMissingBitmapFailsSilentlyWithNoTexture) {
     texture[0] = 0;
     EXPECT_FALSE(LoadGLTextures());
     EXPECT_EQ(texture[0], 0u);
-    EXPECT_TRUE(platform_double::CallsNamed({"MessageBoxA"}).empty());
+    EXPECT_TRUE(recorder::CallsNamed({"MessageBoxA"}).empty());
     EXPECT_EQ(LoadBMP(nullptr), nullptr);
 }
 
@@ -161,7 +161,7 @@ TEST_F(Scene, ABrokenBitmapFailsWithTheLoadersMessage) {
     EXPECT_FALSE(LoadGLTextures());
     EXPECT_EQ(texture[0], 0u);
     EXPECT_EQ(
-        platform_double::CallsNamed({"MessageBoxA"}),
+        recorder::CallsNamed({"MessageBoxA"}),
         std::vector<std::string>{"MessageBoxA(NULL,\"Unknown DIB file format.\",\"Error\",0x0)"});
 }
 
@@ -261,7 +261,7 @@ TEST_F(Scene, ReSizeFitsViewportAndPerspective) {
 
 TEST(DataFile, TheShippedBitmapIsASoftRoundGlow) {
     ASSERT_TRUE(MakeOffscreenContext(640, 480));
-    platform_double::Reset();
+    recorder::Reset();
     ASSERT_TRUE(LoadGLTextures()); // from the source tree's Data/
     GLint width = 0, height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);

@@ -1,23 +1,31 @@
 // WinMain driven through the window-system double: the start-up question,
 // the controls pass by pass, F1, minimising, and the exit status.
 #include "fountain/fountain.h"
-#include "platform/double/double.h"
+#include "platform/core_keys.h"
+#include "support/recorder.h"
 #include "platform/gl.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
 #ifndef _WIN32
 #include "support/gl_context.h"
 #endif
-#include "support/double_state.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
-using platform_double::CallsNamed;
-using platform_double::ScheduleMessage;
+// The program as it starts, on a fresh window system.
+void StartFresh() {
+    ResetProgram();
+    recorder::Reset();
+}
+
+using recorder::CallsNamed;
+using recorder::ScheduleMessage;
 typedef std::vector<std::string> Strings;
 
 int RunProgram() {
@@ -39,15 +47,15 @@ void StopAfter(int passes) {
 class Loop : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetProgramState();
+        StartFresh();
     }
 
     // Runs a windowed (No) or full-screen (Yes) program for `passes` idle
     // passes, recording a value as each pass begins.
     template <typename T> std::vector<T> Record(bool full, int passes, T (*value)()) {
-        platform_double::AnswerMessageBoxes({full ? IDYES : IDNO});
+        recorder::AnswerMessageBoxes({full ? IDYES : IDNO});
         std::vector<T> seen;
-        platform_double::OnIdle([&](int) { seen.push_back(value()); });
+        recorder::OnIdle([&](int) { seen.push_back(value()); });
         StopAfter(passes);
         RunProgram();
         seen.push_back(value()); // after the last pass
@@ -83,7 +91,7 @@ uint32_t Col() {
 }
 
 TEST_F(Loop, TheStartQuestion) {
-    platform_double::AnswerMessageBoxes({IDNO});
+    recorder::AnswerMessageBoxes({IDNO});
     StopAfter(0);
     RunProgram();
     EXPECT_EQ(CallsNamed({"MessageBoxA"})[0],
@@ -110,9 +118,9 @@ TEST_F(Loop, StartModeDecidesTheSlowdown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetProgramState();
-        platform_double::AnswerMessageBoxes(c.answers);
-        platform_double::OfferFullscreen(c.offered);
+        StartFresh();
+        recorder::AnswerMessageBoxes(c.answers);
+        recorder::OfferFullscreen(c.offered);
         StopAfter(2);
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_EQ(fullscreen, c.full);
@@ -121,33 +129,33 @@ TEST_F(Loop, StartModeDecidesTheSlowdown) {
 }
 
 TEST_F(Loop, AFailedStartReturnsZeroAtOnce) {
-    platform_double::AnswerMessageBoxes({IDNO});
-    platform_double::FailCall("CreateWindowExA");
+    recorder::AnswerMessageBoxes({IDNO});
+    recorder::FailCall("CreateWindowExA");
     StopAfter(5);
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_TRUE(CallsNamed({"SwapBuffers"}).empty());
-    EXPECT_EQ(platform_double::IdlePasses(), 0);
+    EXPECT_EQ(recorder::IdlePasses(), 0);
 }
 
 TEST_F(Loop, EscapeEndsWithTheLastMessagesParameterAndShowsNoMoreFrames) {
-    platform_double::AnswerMessageBoxes({IDNO});
+    recorder::AnswerMessageBoxes({IDNO});
     Hold(VK_ESCAPE, 5);
     StopAfter(50);
     EXPECT_EQ(RunProgram(), 27);
     EXPECT_EQ(CallsNamed({"SwapBuffers"}).size(), 5u);
-    EXPECT_EQ(platform_double::Calls().back(), "UnregisterClassA(OpenGL,module)");
-    EXPECT_EQ(platform_double::LiveWindows(), 0);
+    EXPECT_EQ(recorder::Calls().back(), "UnregisterClassA(OpenGL,module)");
+    EXPECT_EQ(recorder::LiveWindows(), 0);
 }
 
 TEST_F(Loop, ACloseRequestEndsWithStatusZero) {
-    platform_double::AnswerMessageBoxes({IDYES});
+    recorder::AnswerMessageBoxes({IDYES});
     ScheduleMessage(3, WM_CLOSE);
     StopAfter(50);
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(CallsNamed({"PostQuitMessage"}), Strings{"PostQuitMessage(0)"});
     EXPECT_EQ(CallsNamed({"SwapBuffers"}).size(), 3u);
-    EXPECT_FALSE(platform_double::ModeInForce()); // full screen left
-    EXPECT_EQ(platform_double::CursorCount(), 0);
+    EXPECT_FALSE(recorder::ModeInForce()); // full screen left
+    EXPECT_EQ(recorder::CursorCount(), 0);
 }
 
 TEST_F(Loop, HeldKeysStepTheSettingsUpToTheirLimits) {
@@ -175,7 +183,7 @@ TEST_F(Loop, HeldKeysStepTheSettingsUpToTheirLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetProgramState();
+        StartFresh();
         Hold(c.key);
         const float start = c.full ? (c.value == Slowdown ? 5.0f : c.value()) : c.value();
         const std::vector<float> seen = Record(c.full, c.passes, c.value);
@@ -203,16 +211,16 @@ TEST_F(Loop, KeysApplyInTheTablesOrder) {
     slowdown = 3.0f;
     Hold(VK_ADD);
     Hold(VK_SUBTRACT);
-    platform_double::AnswerMessageBoxes({IDNO});
+    recorder::AnswerMessageBoxes({IDNO});
     StopAfter(1);
     RunProgram();
     EXPECT_EQ(slowdown, 3.0f - 0.01f + 0.01f);
     // From 4.0 + acts first and brings it below 4, so - acts too.
-    ResetProgramState();
+    StartFresh();
     slowdown = 4.0f;
     Hold(VK_ADD);
     Hold(VK_SUBTRACT);
-    platform_double::AnswerMessageBoxes({IDNO});
+    recorder::AnswerMessageBoxes({IDNO});
     StopAfter(1);
     RunProgram();
     EXPECT_EQ(slowdown, 4.0f - 0.01f + 0.01f);
@@ -251,7 +259,7 @@ TEST_F(Loop, HeldReturnTogglesOnce) {
     Record(false, 100, Col);
     EXPECT_FALSE(rainbow);
     EXPECT_TRUE(rp);
-    ResetProgramState();
+    StartFresh();
     Hold(VK_RETURN, 1);
     Release(VK_RETURN, 5);
     Hold(VK_RETURN, 10);
@@ -273,13 +281,13 @@ TEST_F(Loop, ReturnAfterALongPauseStepsTheColourAtOnce) {
 }
 
 TEST_F(Loop, F1RebuildsTheWindowInTheOtherMode) {
-    platform_double::AnswerMessageBoxes({IDNO});
+    recorder::AnswerMessageBoxes({IDNO});
     Hold(VK_F1, 3);
     Release(VK_F1, 4);
     StopAfter(6);
     // Where the particles were when F1 came.
     std::vector<float> xAtToggle;
-    platform_double::OnIdle([&](int pass) {
+    recorder::OnIdle([&](int pass) {
         if (pass == 4) {
             xAtToggle = {particle[0].xpos, particle[9999].xpos};
         }
@@ -297,7 +305,7 @@ TEST_F(Loop, F1RebuildsTheWindowInTheOtherMode) {
 
 TEST_F(Loop, F1ReseedsThePoolInPlace) {
     // Steer gravity and let particles re-emit in colour row 3 first.
-    platform_double::AnswerMessageBoxes({IDNO});
+    recorder::AnswerMessageBoxes({IDNO});
     Hold(VK_NUMPAD8, 0);
     Release(VK_NUMPAD8, 10);
     Hold(VK_F1, 599); // acted on at the end of pass 600
@@ -306,7 +314,7 @@ TEST_F(Loop, F1ReseedsThePoolInPlace) {
     col = 3;
     Particle before = {}, after = {};
     int watched = -1;
-    platform_double::OnIdle([&](int pass) {
+    recorder::OnIdle([&](int pass) {
         if (pass == 600) {
             for (watched = 0; particle[watched].red != colors[3][0]; watched++) {
             }
@@ -331,7 +339,7 @@ TEST_F(Loop, F1ReseedsThePoolInPlace) {
 }
 
 TEST_F(Loop, HeldF1RebuildsOnEveryRepeatedKeyDown) {
-    platform_double::AnswerMessageBoxes({IDNO});
+    recorder::AnswerMessageBoxes({IDNO});
     Hold(VK_F1, 2);
     ScheduleMessage(4, WM_KEYDOWN, VK_F1, 1 | (1 << 30));
     ScheduleMessage(6, WM_KEYDOWN, VK_F1, 1 | (1 << 30));
@@ -343,47 +351,111 @@ TEST_F(Loop, HeldF1RebuildsOnEveryRepeatedKeyDown) {
 }
 
 TEST_F(Loop, AFailedRebuildReturnsZeroAtOnce) {
-    platform_double::AnswerMessageBoxes({IDNO});
-    platform_double::FailCall("CreateWindowExA", 2);
+    recorder::AnswerMessageBoxes({IDNO});
+    recorder::FailCall("CreateWindowExA", 2);
     Hold(VK_F1, 2);
     StopAfter(10);
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(platform_double::IdlePasses(), 3); // the pass that saw F1 was the last
-    EXPECT_EQ(platform_double::Calls().back(),
+    EXPECT_EQ(recorder::IdlePasses(), 3); // the pass that saw F1 was the last
+    EXPECT_EQ(recorder::Calls().back(),
               "MessageBoxA(NULL,\"Window Creation Error.\",\"ERROR\",0x30)");
 }
 
 TEST_F(Loop, MinimisedTheFountainStandsStillButTheControlsAct) {
-    platform_double::AnswerMessageBoxes({IDNO});
+    recorder::AnswerMessageBoxes({IDNO});
     ScheduleMessage(2, WM_ACTIVATE, WA_INACTIVE | (1 << 16));
     Hold(VK_NUMPAD8, 3);
     Hold(VK_TAB, 3);
     Hold(VK_RIGHT, 3);
-    Hold(VK_F1, 5);
-    Release(VK_F1, 6);
-    Particle frozen = {};
-    platform_double::OnIdle([&](int pass) {
-        if (pass == 3) {
-            frozen = particle[0];
+    Hold(VK_F1, 7);
+    Release(VK_F1, 8);
+    Particle atPass4 = {}, atPass6 = {};
+    float xspeedAt4 = 0, xspeedAt6 = 0;
+    bool activeAt6 = true;
+    recorder::OnIdle([&](int pass) {
+        if (pass == 4) {
+            atPass4 = particle[0];
+            xspeedAt4 = xspeed;
+        } else if (pass == 6) {
+            atPass6 = particle[0];
+            xspeedAt6 = xspeed;
+            activeAt6 = active;
         }
     });
-    Hold(VK_ESCAPE, 8);
+    Hold(VK_ESCAPE, 10);
     EXPECT_EQ(RunProgram(), 27);
-    EXPECT_EQ(particle[0].ygrav, -0.8f); // reseeded by F1, never steered
-    EXPECT_EQ(particle[0].xpos, frozen.xpos);
-    EXPECT_EQ(particle[0].ypos, frozen.ypos);
-    EXPECT_EQ(xspeed, 10.0f); // passes 4 to 8
-    EXPECT_EQ(CallsNamed({"SwapBuffers"}).size(), 8u);
-    EXPECT_EQ(CallsNamed({"CreateWindowExA"}).size(), 2u); // F1 while minimised
+    // Minimised: the particles neither move nor are steered ...
+    EXPECT_FALSE(activeAt6);
+    EXPECT_EQ(atPass6.xpos, atPass4.xpos);
+    EXPECT_EQ(atPass6.ypos, atPass4.ypos);
+    EXPECT_EQ(atPass6.ygrav, atPass4.ygrav);
+    // ... but the settings keys act on every pass.
+    EXPECT_EQ(xspeedAt6, xspeedAt4 + 2 * 2.0f);
+    // F1 while minimised rebuilds; the new window is shown, so activated,
+    // and the fountain moves again.
+    EXPECT_EQ(CallsNamed({"CreateWindowExA"}).size(), 2u);
+    EXPECT_TRUE(active);
+    EXPECT_NE(particle[0].ygrav, -0.8f);
+}
+
+// The keys the layers keep from the browser and the page offers on a
+// touch screen (kProgramKeys) are exactly those the program answers to:
+// every key is held through a short run, windowed and full screen (where
+// keypad + acts), and those that change anything are the program's.
+TEST_F(Loop, TheListedKeysAreTheKeysTheProgramAnswersTo) {
+    struct Outcome {
+        int status;
+        size_t windows;
+        float slowdown, zoom, xspeed, yspeed;
+        uint32_t col;
+        bool rainbow;
+        std::vector<Particle> pool;
+        bool operator==(const Outcome& o) const {
+            return status == o.status && windows == o.windows && slowdown == o.slowdown &&
+                   zoom == o.zoom && xspeed == o.xspeed && yspeed == o.yspeed && col == o.col &&
+                   rainbow == o.rainbow && memcmp(pool.data(), o.pool.data(), sizeof particle) == 0;
+        }
+    };
+    auto run = [](bool full, UINT vk) {
+        StartFresh();
+        recorder::AnswerMessageBoxes({full ? IDYES : IDNO});
+        if (vk) {
+            Hold(vk, 1);
+        }
+        StopAfter(3);
+        const int status = RunProgram();
+        return Outcome{status,
+                       CallsNamed({"CreateWindowExA"}).size(),
+                       slowdown,
+                       zoom,
+                       xspeed,
+                       yspeed,
+                       col,
+                       rainbow,
+                       std::vector<Particle>(particle, particle + PARTICLE_COUNT)};
+    };
+    const Outcome windowed = run(false, 0), full = run(true, 0);
+    std::vector<UINT> answered;
+    for (UINT vk = 1; vk < 256; vk++) {
+        if (!(run(false, vk) == windowed) || !(run(true, vk) == full)) {
+            answered.push_back(vk);
+        }
+    }
+    std::vector<UINT> listed;
+    for (int i = 0; i < kProgramKeyCount; i++) {
+        listed.push_back(kProgramKeys[i].vk);
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(answered, listed);
 }
 
 #ifndef _WIN32 // needs an offscreen context
 // With a real context: each rebuild loads the bitmap again into a new texture.
 TEST_F(Loop, F1ReloadsTheTexture) {
     ASSERT_TRUE(MakeOffscreenContext(64, 64));
-    platform_double::AnswerMessageBoxes({IDNO});
+    recorder::AnswerMessageBoxes({IDNO});
     std::vector<GLuint> names;
-    platform_double::OnIdle([&](int) { names.push_back(texture[0]); });
+    recorder::OnIdle([&](int) { names.push_back(texture[0]); });
     Hold(VK_F1, 1);
     Release(VK_F1, 2);
     StopAfter(3);

@@ -1,13 +1,12 @@
 // CreateGLWindow, KillGLWindow and WndProc against the window-system
 // double: the calls they make, in order, and what they do on each failure.
 #include "fountain/fountain.h"
-#include "platform/double/double.h"
+#include "support/recorder.h"
 #include "platform/gl.h"
 #include "shell/shell.h"
 #ifndef _WIN32
 #include "support/gl_context.h"
 #endif
-#include "support/double_state.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +15,14 @@
 
 namespace {
 
-using platform_double::Calls;
-using platform_double::CallsNamed;
+// The program as it starts, on a fresh window system.
+void StartFresh() {
+    ResetProgram();
+    recorder::Reset();
+}
+
+using recorder::Calls;
+using recorder::CallsNamed;
 typedef std::vector<std::string> Strings;
 
 const std::string kModeRequest =
@@ -35,7 +40,7 @@ std::string Box(const std::string& text, const std::string& caption, const char*
 class Window : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetProgramState();
+        StartFresh();
     }
 };
 
@@ -49,7 +54,7 @@ TEST_F(Window, WindowedSuccessMakesEveryCallInOrder) {
         "brush=NULL menu=NULL proc=set)",
         "AdjustWindowRectEx(style=0xcf0000 menu=0 ex=0x40100)",
         "CreateWindowExA(ex=0x40100 class=OpenGL title=Title style=0x6cf0000 at=0,0 "
-        "size=656x519 parent=NULL menu=NULL instance=module param=NULL)",
+        "size=648x511 parent=NULL menu=NULL instance=module param=NULL)",
         "GetDC(#1)",
         "ChoosePixelFormat(dc#1)",
         "SetPixelFormat(dc#1,1)",
@@ -61,11 +66,11 @@ TEST_F(Window, WindowedSuccessMakesEveryCallInOrder) {
     };
     EXPECT_EQ(Calls(), expected);
     EXPECT_FALSE(fullscreen);
-    EXPECT_EQ(platform_double::CursorCount(), 0);
+    EXPECT_EQ(recorder::CursorCount(), 0);
     EXPECT_TRUE(hInstance && hWnd && hDC && hRC);
     EXPECT_TRUE(particle[0].alive); // InitGL ran
 
-    const PIXELFORMATDESCRIPTOR p = platform_double::LastPixelFormatRequest();
+    const PIXELFORMATDESCRIPTOR p = recorder::LastPixelFormatRequest();
     EXPECT_EQ(p.nSize, 40);
     EXPECT_EQ(p.nVersion, 1);
     EXPECT_EQ(p.dwFlags, (DWORD)(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER));
@@ -107,8 +112,8 @@ TEST_F(Window, FullScreenSuccessChangesTheModeAndHidesTheCursor) {
     };
     EXPECT_EQ(Calls(), expected);
     EXPECT_TRUE(fullscreen);
-    EXPECT_EQ(platform_double::CursorCount(), -1);
-    EXPECT_TRUE(platform_double::ModeInForce());
+    EXPECT_EQ(recorder::CursorCount(), -1);
+    EXPECT_TRUE(recorder::ModeInForce());
 
     KillGLWindow();
     const Strings teardown = {
@@ -116,8 +121,8 @@ TEST_F(Window, FullScreenSuccessChangesTheModeAndHidesTheCursor) {
         "wglDeleteContext(rc#1)",         "ReleaseDC(#1,dc#1)", "DestroyWindow(#1)",
         "UnregisterClassA(OpenGL,module)"};
     EXPECT_EQ(CallsAfter(expected.size()), teardown);
-    EXPECT_FALSE(platform_double::ModeInForce());
-    EXPECT_EQ(platform_double::CursorCount(), 0);
+    EXPECT_FALSE(recorder::ModeInForce());
+    EXPECT_EQ(recorder::CursorCount(), 0);
     EXPECT_TRUE(!hWnd && !hDC && !hRC && hInstance);
 }
 
@@ -148,11 +153,11 @@ TEST_F(Window, EverySetupFailureUndoesWhatWasDoneAndSaysWhy) {
     for (bool full : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.failing) + (full ? " full screen" : " windowed"));
-            ResetProgramState();
+            StartFresh();
             if (std::string(c.failing) == "InitGL") {
                 ASSERT_EQ(chdir("/"), 0); // no Data/Particle.bmp there
             } else {
-                platform_double::FailCall(c.failing);
+                recorder::FailCall(c.failing);
             }
             EXPECT_FALSE(CreateGLWindow("T", 640, 480, 16, full));
             ASSERT_EQ(chdir(home), 0);
@@ -172,30 +177,30 @@ TEST_F(Window, EverySetupFailureUndoesWhatWasDoneAndSaysWhy) {
             expected.push_back(Box(c.text, "ERROR", "0x30"));
             EXPECT_EQ(CallsAfter(failed + 1), expected);
             EXPECT_TRUE(!hWnd && !hDC && !hRC);
-            EXPECT_FALSE(platform_double::ModeInForce());
-            EXPECT_EQ(platform_double::CursorCount(), 0);
-            EXPECT_FALSE(platform_double::ClassRegistered("OpenGL"));
-            EXPECT_EQ(platform_double::LiveWindows(), 0);
+            EXPECT_FALSE(recorder::ModeInForce());
+            EXPECT_EQ(recorder::CursorCount(), 0);
+            EXPECT_FALSE(recorder::ClassRegistered("OpenGL"));
+            EXPECT_EQ(recorder::LiveWindows(), 0);
         }
     }
 }
 
 TEST_F(Window, RegistrationFailureSaysSoAndReleasesNothing) {
-    platform_double::FailCall("RegisterClassA");
+    recorder::FailCall("RegisterClassA");
     EXPECT_FALSE(CreateGLWindow("T", 640, 480, 16, true));
     EXPECT_EQ(Calls().back(), Box("Failed To Register The Window Class.", "ERROR", "0x30"));
     EXPECT_TRUE(CallsNamed({"UnregisterClassA", "ChangeDisplaySettingsA"}).empty());
 }
 
 TEST_F(Window, RefusedModeAskesWhetherToRunInAWindow) {
-    platform_double::OfferFullscreen(false);
+    recorder::OfferFullscreen(false);
     const std::string question =
         Box("The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed "
             "Mode Instead?",
             "Jorv GL", "0x34");
 
     // Yes: a window with the windowed styles, the cursor left alone.
-    platform_double::AnswerMessageBoxes({IDYES});
+    recorder::AnswerMessageBoxes({IDYES});
     ASSERT_TRUE(CreateGLWindow("T", 640, 480, 16, true));
     EXPECT_FALSE(fullscreen);
     EXPECT_EQ(CallsNamed({"MessageBoxA"}), Strings{question});
@@ -205,13 +210,13 @@ TEST_F(Window, RefusedModeAskesWhetherToRunInAWindow) {
     EXPECT_EQ(CallsNamed({"ChangeDisplaySettingsA", "ShowCursor"}), Strings{kModeRequest});
 
     // No: the program closes, with the class still registered and no window.
-    ResetProgramState();
-    platform_double::OfferFullscreen(false);
-    platform_double::AnswerMessageBoxes({IDNO});
+    StartFresh();
+    recorder::OfferFullscreen(false);
+    recorder::AnswerMessageBoxes({IDNO});
     EXPECT_FALSE(CreateGLWindow("T", 640, 480, 16, true));
     EXPECT_EQ(CallsNamed({"MessageBoxA"}),
               (Strings{question, Box("Program Will Now Close.", "ERROR", "0x10")}));
-    EXPECT_TRUE(platform_double::ClassRegistered("OpenGL"));
+    EXPECT_TRUE(recorder::ClassRegistered("OpenGL"));
     EXPECT_TRUE(CallsNamed({"CreateWindowExA", "UnregisterClassA"}).empty());
 }
 
@@ -220,19 +225,22 @@ TEST_F(Window, TearDownFailuresAreReportedAndTearDownGoesOn) {
         const char* failing;
         int nth; // the call in KillGLWindow, counting those CreateGLWindow made
         std::string text;
+        // A window that could not be destroyed keeps its class in use, so
+        // the class cannot be unregistered either.
+        bool classInUse;
     };
     const Case cases[] = {
-        {"wglMakeCurrent", 2, "Release Of DC And RC Failed."},
-        {"wglDeleteContext", 1, "Release Rendering Context Failed."},
-        {"ReleaseDC", 1, "Release Device Context Failed."},
-        {"DestroyWindow", 1, "Could Not Release hWnd."},
-        {"UnregisterClassA", 1, "Could Not Unregister Class."},
+        {"wglMakeCurrent", 2, "Release Of DC And RC Failed.", false},
+        {"wglDeleteContext", 1, "Release Rendering Context Failed.", false},
+        {"ReleaseDC", 1, "Release Device Context Failed.", false},
+        {"DestroyWindow", 1, "Could Not Release hWnd.", true},
+        {"UnregisterClassA", 1, "Could Not Unregister Class.", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
-        ResetProgramState();
+        StartFresh();
         ASSERT_TRUE(CreateGLWindow("T", 640, 480, 16, false));
-        platform_double::FailCall(c.failing, c.nth);
+        recorder::FailCall(c.failing, c.nth);
         const size_t before = Calls().size();
         KillGLWindow();
         Strings steps = {"wglMakeCurrent(NULL,NULL)", "wglDeleteContext(rc#1)",
@@ -244,16 +252,20 @@ TEST_F(Window, TearDownFailuresAreReportedAndTearDownGoesOn) {
                 break;
             }
         }
+        if (c.classInUse) {
+            steps.push_back(Box("Could Not Unregister Class.", "SHUTDOWN ERROR", "0x40"));
+        }
         EXPECT_EQ(CallsAfter(before), steps);
         EXPECT_TRUE(!hRC && !hDC && !hWnd);
-        EXPECT_EQ(hInstance == nullptr, std::string(c.failing) == "UnregisterClassA");
+        EXPECT_EQ(hInstance == nullptr,
+                  std::string(c.failing) == "UnregisterClassA" || c.classInUse);
     }
 }
 
 TEST_F(Window, TearDownAfterAFailedCreationReleasesNoStaleHandles) {
     ASSERT_TRUE(CreateGLWindow("T", 640, 480, 16, false));
     KillGLWindow();
-    platform_double::FailCall("CreateWindowExA", 2);
+    recorder::FailCall("CreateWindowExA", 2);
     const size_t before = Calls().size();
     EXPECT_FALSE(CreateGLWindow("T", 640, 480, 16, false));
     const Strings expected = {"UnregisterClassA(OpenGL,module)",
@@ -278,7 +290,7 @@ TEST_F(Window, TheColourDepthIsFilledInOnceOnly) {
     ASSERT_TRUE(CreateGLWindow("T", 640, 480, 16, false));
     KillGLWindow();
     ASSERT_TRUE(CreateGLWindow("T", 640, 480, 32, false));
-    EXPECT_EQ(platform_double::LastPixelFormatRequest().cColorBits, 16);
+    EXPECT_EQ(recorder::LastPixelFormatRequest().cColorBits, 16);
     KillGLWindow();
 }
 
@@ -315,7 +327,7 @@ TEST_F(Window, MessageHandler) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetProgramState();
+        StartFresh();
         // Only activation messages may change the flag.
         active = c.message == WM_ACTIVATE ? !c.activeAfter : c.activeAfter;
         EXPECT_EQ(WndProc(nullptr, c.message, c.wParam, c.lParam), 0);

@@ -1,31 +1,35 @@
 // 100,000 frames of the rules and the controls under a random but seeded
 // key pattern: nothing may become NaN or infinite or leave its limits.
 #include "fountain/fountain.h"
+#include "platform/core_keys.h"
 #include "shell/shell.h"
-#include "support/program_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace {
 
 TEST(Soak, RandomKeysKeepEverythingFiniteAndWithinLimits) {
-    ResetShellState();
+    ResetProgram();
     for (int i = 0; i < PARTICLE_COUNT; i++) {
         SeedParticle(i);
     }
-    // The keys that act per particle or on the settings; held for runs of
-    // frames so that limits are reached.
-    const int soakKeys[] = {VK_NUMPAD8, VK_NUMPAD2,  VK_NUMPAD6, VK_NUMPAD4, VK_TAB,
-                            VK_ADD,     VK_SUBTRACT, VK_UP,      VK_DOWN,    VK_LEFT,
-                            VK_RIGHT,   VK_SPACE,    VK_RETURN,  VK_PRIOR,   VK_NEXT};
+    // The keys that act per particle or on the settings (all the program's
+    // but F1 and Escape); held for runs of frames so that limits are reached.
+    std::vector<UINT> soakKeys;
+    for (int i = 0; i < kProgramKeyCount; i++) {
+        if (kProgramKeys[i].vk != VK_F1 && kProgramKeys[i].vk != VK_ESCAPE) {
+            soakKeys.push_back(kProgramKeys[i].vk);
+        }
+    }
     std::mt19937 random(20261215);
     const int frames = 100000;
     for (int frame = 0; frame < frames; frame++) {
         if (frame % 50 == 0) {
-            for (int k : soakKeys) {
+            for (UINT k : soakKeys) {
                 // Page Up would carry the camera off for good; keep it rare.
                 const int odds = (k == VK_PRIOR || k == VK_TAB) ? 40 : 4;
                 keys[k] = random() % odds == 0;

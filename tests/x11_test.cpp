@@ -5,7 +5,7 @@
 #include "platform/win32.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
-#include "support/program_state.h"
+#include "shell/shell.h"
 #include "support/x11_helpers.h"
 
 #include <gtest/gtest.h>
@@ -347,7 +347,7 @@ TEST(Layer, AScreenWithout640x480RefusesTheMode) {
 class Shell : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetShellState();
+        ResetProgram();
         ASSERT_TRUE(getcwd(home, sizeof home));
     }
     void TearDown() override {
@@ -437,7 +437,7 @@ TEST_F(Shell, Screen640EveryExitRestoresTheDisplay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetShellState();
+        ResetProgram();
         ClickWhenShown("Start FullScreen?", 2, 0);
         const std::string background =
             "(while ! xdotool search --name Karvanda >/dev/null 2>&1; do sleep 0.1; done; "

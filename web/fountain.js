@@ -32,28 +32,21 @@ var FountainPage = (function () {
          'open its address.');
   }
 
-  // A touch screen has no keypad: a pad of the program's keys, each held
-  // for as long as it is touched, through the same path as the keyboard.
-  var keys = [
-    ['Gravity ↑', 'keypad 8', 0x68], ['Gravity ↓', 'keypad 2', 0x62],
-    ['Gravity ←', 'keypad 4', 0x64], ['Gravity →', 'keypad 6', 0x66],
-    ['Emit ↑', '↑', 0x26], ['Emit ↓', '↓', 0x28], ['Emit ←', '←', 0x25], ['Emit →', '→', 0x27],
-    ['Faster', 'keypad +', 0x6B], ['Slower', 'keypad −', 0x6D],
-    ['Closer', 'Page Up', 0x21], ['Farther', 'Page Down', 0x22],
-    ['Colour cycling', 'Return', 0x0D], ['Next colour', 'Space', 0x20],
-    ['Throw again', 'Tab', 0x09], ['Full screen', 'F1', 0x70], ['Quit', 'Escape', 0x1B],
-  ];
+  // A touch screen has no keypad: a pad of the program's keys (the program
+  // lists them, addKey below), each held for as long as it is touched,
+  // through the same path as the keyboard.
   var pad = document.getElementById('pad'); // none on the benchmark's page
   function key(down, vk) {
     if (Module._WebPageKey) Module._WebPageKey(down ? 1 : 0, vk);
   }
-  if (pad) keys.forEach(function (k) {
+  function addKey(vk, does, name) {
+    if (!pad) return;
     var b = document.createElement('button');
     b.type = 'button';
-    b.dataset.vk = k[2];
-    b.append(k[0]);
+    b.dataset.vk = vk;
+    b.append(does);
     var small = document.createElement('small');
-    small.textContent = k[1];
+    small.textContent = name;
     b.appendChild(small);
     var held = false;
     function press(e) {
@@ -61,14 +54,14 @@ var FountainPage = (function () {
       if (held) return;
       held = true;
       b.classList.add('held');
-      key(true, k[2]);
+      key(true, vk);
     }
     function release(e) {
       e.preventDefault();
       if (!held) return;
       held = false;
       b.classList.remove('held');
-      key(false, k[2]);
+      key(false, vk);
     }
     b.addEventListener('touchstart', press);
     b.addEventListener('touchend', release);
@@ -77,7 +70,7 @@ var FountainPage = (function () {
     b.addEventListener('mouseup', release);
     b.addEventListener('mouseleave', release);
     pad.appendChild(b);
-  });
+  }
   if (pad && (window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0)) {
     pad.hidden = false;
   }
@@ -115,6 +108,7 @@ var FountainPage = (function () {
   });
 
   return {
+    addKey: addKey,
     makeCanvas: function (title, width, height, fullscreen) {
       var canvas = document.createElement('canvas');
       canvas.width = width;

@@ -2,7 +2,8 @@
 // message queue and its dispatch, device contexts, focus, the cursor
 // counter, the window class table and the character table. What differs
 // between window systems is behind the Native* hooks, which each layer
-// defines; the core calls them only with a window or context it knows.
+// defines (and the tests' recording backend, tests/support); the core
+// calls them only with a window or context it knows.
 #pragma once
 
 #include "platform/core_keys.h"
@@ -36,7 +37,6 @@ struct CoreState {
     std::deque<MSG> queue;
     HWND focus = nullptr;
     int cursorCount = 0;
-    bool modeInForce = false; // a full-screen mode asked for and not yet given back
     // Keys as the queue has told them: down, and whether a frame has been
     // drawn (a buffer swapped) since; key messages held back until one has.
     bool keyDown[256] = {};
@@ -48,13 +48,18 @@ extern CoreState core;
 bool IsWindow(HWND w);
 HWND WindowOfDC(HDC dc);
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam);
-// Queues a key message (WM_KEYDOWN or WM_KEYUP, wParam the virtual key).
-// The program reads its key table once a frame, so a key-up that comes
-// before any frame has been drawn since its key-down waits for the next
-// SwapBuffers: every press, however short, is seen by one frame.
-void PostKey(HWND w, UINT message, WPARAM vk, LPARAM lParam);
+// Queues a key's press (WM_KEYDOWN; `repeat` when the key was down
+// already) or release (WM_KEYUP), with the lParam Win32 gives it: repeat
+// count 1, the scan code, bit 30 the previous state, bit 31 the
+// transition. The program reads its key table once a frame, so a key-up
+// that comes before any frame has been drawn since its key-down waits for
+// the next SwapBuffers: every press, however short, is seen by one frame.
+void PostKey(HWND w, bool down, UINT vk, bool repeat = false, unsigned scanCode = 0);
 // Key-ups for every key still down, as when the window loses the keyboard.
 void ReleaseKeys(HWND w);
+// A close request from outside the windows (a signal, a closing page): the
+// first window is asked to close, or the loop to end when there is none.
+void RequestClose();
 // The next message of the queue, as PeekMessageA hands it out.
 BOOL NextMessage(MSG* msg, UINT remove);
 // Destroys every context and window left and forgets all messages.

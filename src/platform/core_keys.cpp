@@ -35,3 +35,33 @@ unsigned CharacterFor(UINT vk, bool shift, bool numLock) {
         return 0;
     }
 }
+
+const ProgramKey kProgramKeys[] = {
+    {VK_NUMPAD8, "Gravity ↑", "keypad 8"},
+    {VK_NUMPAD2, "Gravity ↓", "keypad 2"},
+    {VK_NUMPAD4, "Gravity ←", "keypad 4"},
+    {VK_NUMPAD6, "Gravity →", "keypad 6"},
+    {VK_UP, "Emit ↑", "↑"},
+    {VK_DOWN, "Emit ↓", "↓"},
+    {VK_LEFT, "Emit ←", "←"},
+    {VK_RIGHT, "Emit →", "→"},
+    {VK_ADD, "Faster", "keypad +"},
+    {VK_SUBTRACT, "Slower", "keypad −"},
+    {VK_PRIOR, "Closer", "Page Up"},
+    {VK_NEXT, "Farther", "Page Down"},
+    {VK_RETURN, "Colour cycling", "Return"},
+    {VK_SPACE, "Next colour", "Space"},
+    {VK_TAB, "Throw again", "Tab"},
+    {VK_F1, "Full screen", "F1"},
+    {VK_ESCAPE, "Quit", "Escape"},
+};
+const int kProgramKeyCount = sizeof(kProgramKeys) / sizeof(kProgramKeys[0]);
+
+bool IsProgramKey(UINT vk) {
+    for (const ProgramKey& k : kProgramKeys) {
+        if (k.vk == vk) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -43,8 +43,11 @@ void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     core.queue.push_back(MSG{w, message, wParam, lParam});
 }
 
-void PostKey(HWND w, UINT message, WPARAM vk, LPARAM lParam) {
-    vk &= 0xff;
+namespace {
+
+// A key message into the queue, or behind the key-up that waits for a
+// frame (see PostKey).
+void QueueKey(HWND w, UINT message, WPARAM vk, LPARAM lParam) {
     const bool behindHeld = std::any_of(core.heldKeys.begin(), core.heldKeys.end(),
                                         [vk](const MSG& m) { return m.wParam == vk; });
     if (behindHeld || (message == WM_KEYUP && core.keyDown[vk] && !core.keyFramed[vk])) {
@@ -60,20 +63,11 @@ void PostKey(HWND w, UINT message, WPARAM vk, LPARAM lParam) {
     Post(w, message, vk, lParam);
 }
 
-void ReleaseKeys(HWND w) {
-    for (WPARAM vk = 0; vk < 256; vk++) {
-        if (core.keyDown[vk]) {
-            PostKey(w, WM_KEYUP, vk, 1 | (LPARAM)3 << 30);
-        }
-    }
-}
-
-namespace {
-
-// A frame is being shown: the keys down now have been seen by it, and
-// what waited for that goes into the queue, in order (a key pressed again
-// meanwhile waits for the frame after).
-void KeysFramed() {
+// A frame of `shown` is being shown: the keys down now have been seen by
+// it, and what waited for that goes into the queue, in order (a key
+// pressed again meanwhile waits for the frame after). Key messages whose
+// window has gone go to this one.
+void KeysFramed(HWND shown) {
     std::fill(std::begin(core.keyFramed), std::end(core.keyFramed), true);
     if (core.heldKeys.empty()) {
         return; // the usual frame: no deque to make (it allocates)
@@ -81,11 +75,37 @@ void KeysFramed() {
     std::deque<MSG> held;
     held.swap(core.heldKeys);
     for (const MSG& m : held) {
-        PostKey(m.hwnd, m.message, m.wParam, m.lParam);
+        QueueKey(m.hwnd ? m.hwnd : shown, m.message, m.wParam, m.lParam);
     }
 }
 
 } // namespace
+
+void PostKey(HWND w, bool down, UINT vk, bool repeat, unsigned scanCode) {
+    LPARAM lParam = 1 | (LPARAM)(scanCode & 0xff) << 16;
+    if (!down) {
+        lParam |= (LPARAM)3 << 30;
+    } else if (repeat) {
+        lParam |= (LPARAM)1 << 30;
+    }
+    QueueKey(w, down ? WM_KEYDOWN : WM_KEYUP, vk & 0xff, lParam);
+}
+
+void ReleaseKeys(HWND w) {
+    for (UINT vk = 0; vk < 256; vk++) {
+        if (core.keyDown[vk]) {
+            PostKey(w, false, vk);
+        }
+    }
+}
+
+void RequestClose() {
+    if (!core.windows.empty()) {
+        Post(core.windows.front(), WM_CLOSE, 0, 0);
+    } else {
+        PostQuitMessage(0);
+    }
+}
 
 BOOL NextMessage(MSG* msg, UINT remove) {
     if (core.queue.empty()) {
@@ -207,6 +227,14 @@ BOOL WINAPI DestroyWindow(HWND w) {
     core.queue.erase(std::remove_if(core.queue.begin(), core.queue.end(),
                                     [w](const MSG& m) { return m.hwnd == w; }),
                      core.queue.end());
+    // The key table a key-up clears is the program's, not the window's: a
+    // key-up still waiting for a frame is handed to the window whose frame
+    // comes next (after F1, the new one). Dropped, the key would stay down.
+    for (MSG& m : core.heldKeys) {
+        if (m.hwnd == w) {
+            m.hwnd = nullptr;
+        }
+    }
     if (core.focus == w) {
         core.focus = nullptr;
     }
@@ -325,7 +353,7 @@ BOOL WINAPI SwapBuffers(HDC dc) {
     GatherFlush();
     // Before the layer shows the frame: keys that come while it does (the
     // browser's events come then) have not been seen by this one.
-    KeysFramed();
+    KeysFramed(w);
     NativeSwapBuffers(w);
     return TRUE;
 }

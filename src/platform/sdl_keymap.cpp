@@ -2,44 +2,48 @@
 
 #include <SDL.h>
 
+namespace {
+
+struct KeyPair {
+    int sdl;
+    UINT vk;
+};
+
+// Position-bound keys: the keypad reports different keycodes with NumLock
+// on and off, the scancode stays the same.
+const KeyPair kByScancode[] = {
+    {SDL_SCANCODE_KP_0, VK_NUMPAD0},         {SDL_SCANCODE_KP_1, VK_NUMPAD1},
+    {SDL_SCANCODE_KP_2, VK_NUMPAD2},         {SDL_SCANCODE_KP_3, VK_NUMPAD3},
+    {SDL_SCANCODE_KP_4, VK_NUMPAD4},         {SDL_SCANCODE_KP_5, VK_NUMPAD5},
+    {SDL_SCANCODE_KP_6, VK_NUMPAD6},         {SDL_SCANCODE_KP_7, VK_NUMPAD7},
+    {SDL_SCANCODE_KP_8, VK_NUMPAD8},         {SDL_SCANCODE_KP_9, VK_NUMPAD9},
+    {SDL_SCANCODE_KP_PLUS, VK_ADD},          {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY}, {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE},
+    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL},    {SDL_SCANCODE_KP_ENTER, VK_RETURN},
+};
+
+// The rest by keycode, so that letters follow the layout. Win32 reports
+// both shift (control, alt) keys under the generic code in WM_KEYDOWN; the
+// left/right codes exist only for state queries.
+const KeyPair kByKeycode[] = {
+    {SDLK_ESCAPE, VK_ESCAPE},     {SDLK_TAB, VK_TAB},          {SDLK_RETURN, VK_RETURN},
+    {SDLK_SPACE, VK_SPACE},       {SDLK_BACKSPACE, VK_BACK},   {SDLK_UP, VK_UP},
+    {SDLK_DOWN, VK_DOWN},         {SDLK_LEFT, VK_LEFT},        {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_PAGEUP, VK_PRIOR},      {SDLK_PAGEDOWN, VK_NEXT},    {SDLK_HOME, VK_HOME},
+    {SDLK_END, VK_END},           {SDLK_INSERT, VK_INSERT},    {SDLK_DELETE, VK_DELETE},
+    {SDLK_PAUSE, VK_PAUSE},       {SDLK_CAPSLOCK, VK_CAPITAL}, {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDLK_SCROLLLOCK, VK_SCROLL}, {SDLK_LSHIFT, VK_SHIFT},     {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},     {SDLK_RCTRL, VK_CONTROL},    {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},         {SDLK_LGUI, VK_LWIN},        {SDLK_RGUI, VK_RWIN},
+};
+
+} // namespace
+
 UINT VirtualKeyFor(int scancode, int keycode) {
-    // Position-bound keys first: the keypad reports different keycodes
-    // with NumLock on and off, the scancode stays the same.
-    switch (scancode) {
-    case SDL_SCANCODE_KP_0:
-        return VK_NUMPAD0;
-    case SDL_SCANCODE_KP_1:
-        return VK_NUMPAD1;
-    case SDL_SCANCODE_KP_2:
-        return VK_NUMPAD2;
-    case SDL_SCANCODE_KP_3:
-        return VK_NUMPAD3;
-    case SDL_SCANCODE_KP_4:
-        return VK_NUMPAD4;
-    case SDL_SCANCODE_KP_5:
-        return VK_NUMPAD5;
-    case SDL_SCANCODE_KP_6:
-        return VK_NUMPAD6;
-    case SDL_SCANCODE_KP_7:
-        return VK_NUMPAD7;
-    case SDL_SCANCODE_KP_8:
-        return VK_NUMPAD8;
-    case SDL_SCANCODE_KP_9:
-        return VK_NUMPAD9;
-    case SDL_SCANCODE_KP_PLUS:
-        return VK_ADD;
-    case SDL_SCANCODE_KP_MINUS:
-        return VK_SUBTRACT;
-    case SDL_SCANCODE_KP_MULTIPLY:
-        return VK_MULTIPLY;
-    case SDL_SCANCODE_KP_DIVIDE:
-        return VK_DIVIDE;
-    case SDL_SCANCODE_KP_PERIOD:
-        return VK_DECIMAL;
-    case SDL_SCANCODE_KP_ENTER:
-        return VK_RETURN;
-    default:
-        break;
+    for (const KeyPair& k : kByScancode) {
+        if (k.sdl == scancode) {
+            return k.vk;
+        }
     }
     if (keycode >= 'a' && keycode <= 'z') {
         return (UINT)(keycode - 'a' + 'A');
@@ -50,61 +54,10 @@ UINT VirtualKeyFor(int scancode, int keycode) {
     if (keycode >= SDLK_F1 && keycode <= SDLK_F12) {
         return VK_F1 + (UINT)(keycode - SDLK_F1);
     }
-    switch (keycode) {
-    case SDLK_ESCAPE:
-        return VK_ESCAPE;
-    case SDLK_TAB:
-        return VK_TAB;
-    case SDLK_RETURN:
-        return VK_RETURN;
-    case SDLK_SPACE:
-        return VK_SPACE;
-    case SDLK_BACKSPACE:
-        return VK_BACK;
-    case SDLK_UP:
-        return VK_UP;
-    case SDLK_DOWN:
-        return VK_DOWN;
-    case SDLK_LEFT:
-        return VK_LEFT;
-    case SDLK_RIGHT:
-        return VK_RIGHT;
-    case SDLK_PAGEUP:
-        return VK_PRIOR;
-    case SDLK_PAGEDOWN:
-        return VK_NEXT;
-    case SDLK_HOME:
-        return VK_HOME;
-    case SDLK_END:
-        return VK_END;
-    case SDLK_INSERT:
-        return VK_INSERT;
-    case SDLK_DELETE:
-        return VK_DELETE;
-    case SDLK_PAUSE:
-        return VK_PAUSE;
-    case SDLK_CAPSLOCK:
-        return VK_CAPITAL;
-    case SDLK_NUMLOCKCLEAR:
-        return VK_NUMLOCK;
-    case SDLK_SCROLLLOCK:
-        return VK_SCROLL;
-    // Win32 reports both shift (control, alt) keys under the generic code
-    // in WM_KEYDOWN; the left/right codes exist only for state queries.
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return VK_SHIFT;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        return VK_CONTROL;
-    case SDLK_LALT:
-    case SDLK_RALT:
-        return VK_MENU;
-    case SDLK_LGUI:
-        return VK_LWIN;
-    case SDLK_RGUI:
-        return VK_RWIN;
-    default:
-        return 0;
+    for (const KeyPair& k : kByKeycode) {
+        if (k.sdl == keycode) {
+            return k.vk;
+        }
     }
+    return 0;
 }

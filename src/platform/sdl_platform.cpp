@@ -19,15 +19,14 @@
 
 #include "platform/core.h"
 #include "platform/sdl_keymap.h"
+#include "platform/sdl_wayland_frame.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 
 namespace {
@@ -68,6 +67,7 @@ const char* const kProgram = "particle-fountain";
 struct SdlState {
     int videoState = 0; // 0 not tried, 1 running, -1 unavailable
     SDL_DisplayMode mode = {};
+    bool modeInForce = false; // a full-screen mode asked for and not yet given back
 };
 SdlState sdl;
 
@@ -154,15 +154,7 @@ void QueueMessagesFor(const SDL_Event& e) {
         if (!w || !vk) {
             return;
         }
-        // Repeat count 1; bit 30 is the key's previous state, bit 31 the
-        // transition, as Win32 reports them.
-        LPARAM lParam = 1 | ((LPARAM)(e.key.keysym.scancode & 0xff) << 16);
-        if (e.type == SDL_KEYUP) {
-            lParam |= (LPARAM)3 << 30;
-        } else if (e.key.repeat) {
-            lParam |= (LPARAM)1 << 30;
-        }
-        PostKey(w, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
+        PostKey(w, e.type == SDL_KEYDOWN, vk, e.key.repeat != 0, e.key.keysym.scancode);
         return;
     }
     case SDL_WINDOWEVENT: {
@@ -196,11 +188,7 @@ void QueueMessagesFor(const SDL_Event& e) {
         return;
     }
     case SDL_QUIT: // SIGINT or SIGTERM: ask the window to close
-        if (!core.windows.empty()) {
-            Post(core.windows.front(), WM_CLOSE, 0, 0);
-        } else {
-            PostQuitMessage(0);
-        }
+        RequestClose();
         return;
     default:
         return;
@@ -233,61 +221,15 @@ int BoxOnStderr(const char* caption, const char* text, const char* reason) {
     return 0;
 }
 
-// SDL 2.26 under Wayland keeps the libdecor frame (the title bar it draws
-// where the compositor leaves decorations to the client) of a window it
-// hides, and that frame still points at the window's data when SDL frees
-// it: the compositor's next configure for the frame, say when the next
-// window takes the focus, runs SDL's callback on freed memory. So between
-// hiding a window and destroying it, a frame SDL has kept is released
-// here. It is libdecor's when the toplevel's listener lies in libdecor,
-// which makes the frame the toplevel's user data (checked again through
-// libdecor before it is released). An SDL that drops the frame itself on
-// hiding reports no toplevel any more, and nothing is done.
-void ReleaseDecorationFrame(SDL_Window* sw) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sw, &info) || info.subsystem != SDL_SYSWM_WAYLAND ||
-        !info.info.wl.xdg_toplevel) {
-        return;
-    }
-    // Both are loaded already when SDL uses them; otherwise there is no frame.
-    void* decor = dlopen("libdecor-0.so.0", RTLD_NOW | RTLD_NOLOAD);
-    void* client = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
-    if (decor && client) {
-        using Unref = void (*)(void* frame);
-        using Toplevel = void* (*)(void* frame);
-        using Get = void* (*)(void* proxy);
-        using Listener = const void* (*)(void* proxy);
-        auto unref = (Unref)dlsym(decor, "libdecor_frame_unref");
-        auto toplevelOf = (Toplevel)dlsym(decor, "libdecor_frame_get_xdg_toplevel");
-        auto userData = (Get)dlsym(client, "wl_proxy_get_user_data");
-        auto listener = (Listener)dlsym(client, "wl_proxy_get_listener");
-        void* toplevel = info.info.wl.xdg_toplevel;
-        Dl_info owner, decorInfo;
-        if (unref && toplevelOf && userData && listener && listener(toplevel) &&
-            dladdr(listener(toplevel), &owner) && dladdr((void*)unref, &decorInfo) &&
-            owner.dli_fbase == decorInfo.dli_fbase) {
-            void* frame = userData(toplevel);
-            if (frame && toplevelOf(frame) == toplevel) {
-                unref(frame);
-            }
-        }
-    }
-    if (decor) {
-        dlclose(decor);
-    }
-    if (client) {
-        dlclose(client);
-    }
-}
-
-// Hidden first, so that SDL is done with a Wayland window's frame before
-// it is released.
+// A Wayland window's title-bar frame is released by hand where SDL keeps it
+// (sdl_wayland_frame.h); hidden first, so that SDL is done with the frame.
 void DestroyNative(SDL_Window* sw) {
+#ifdef FOUNTAIN_WAYLAND_FRAME_FIX
     if (DriverIs("wayland")) {
         SDL_HideWindow(sw);
         ReleaseDecorationFrame(sw);
     }
+#endif
     SDL_DestroyWindow(sw);
 }
 
@@ -319,7 +261,7 @@ bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, in
     }
     // A pop-up window made while a display mode is in force is the
     // full-screen window.
-    if ((style & WS_POPUP) && core.modeInForce) {
+    if ((style & WS_POPUP) && sdl.modeInForce) {
         EnterMode(sw);
     }
     w->native = new NativeWindow{sw, kDefaultFormat};
@@ -433,7 +375,7 @@ void NativeKeyState(bool* shift, bool* numLock) {
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     if (!mode) {
-        core.modeInForce = false;
+        sdl.modeInForce = false;
         for (HWND w : core.windows) {
             if (SDL_GetWindowFlags(Native(w)) & SDL_WINDOW_FULLSCREEN) {
                 SDL_SetWindowFullscreen(Native(w), 0);
@@ -466,7 +408,7 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
         return DISP_CHANGE_BADMODE;
     }
     sdl.mode = best;
-    core.modeInForce = true;
+    sdl.modeInForce = true;
     return DISP_CHANGE_SUCCESSFUL;
 }
 
@@ -532,7 +474,7 @@ void SdlPlatformQuit() {
 }
 
 bool SdlModeInForce(int* width, int* height, int* bitsPerPixel) {
-    if (!core.modeInForce) {
+    if (!sdl.modeInForce) {
         return false;
     }
     *width = sdl.mode.w;

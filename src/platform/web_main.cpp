@@ -1,5 +1,6 @@
 // The browser's entry point: the program starts at WinMain, and the page
 // is told how it ended.
+#include "platform/web_platform.h"
 #include "platform/win32.h"
 
 #include <emscripten.h>
@@ -7,6 +8,7 @@
 EM_JS(void, PageEnded, (int status), { FountainPage.ended(status); });
 
 int main() {
+    WebListProgramKeys();
     const int status = WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOW);
     PageEnded(status);
     return status;

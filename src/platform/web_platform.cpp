@@ -13,6 +13,8 @@
 // gathered first, core_gl.h) hands the browser one animation frame.
 //
 // The page's side is in web/fountain.js: window.FountainPage.
+#include "platform/web_platform.h"
+
 #include "platform/core.h"
 
 #include <emscripten.h>
@@ -34,6 +36,7 @@ struct WebState {
     bool numLock = true; // as far as the last keypad digit told
     bool shift = false;  // as of the last key event, for TranslateMessage
     bool listening = false;
+    bool modeInForce = false; // the canvas is to be full screen
 };
 WebState web;
 
@@ -43,6 +46,9 @@ EM_JS(void, PageMakeCanvas, (const char* title, int width, int height, int fulls
 });
 EM_JS(void, PageDropCanvas, (), { FountainPage.dropCanvas(); });
 EM_JS(void, PageShow, (), { FountainPage.show(); });
+EM_JS(void, PageAddKey, (int vk, const char* does, const char* key), {
+    FountainPage.addKey(vk, UTF8ToString(does), UTF8ToString(key));
+});
 EM_JS(int, PageCreateContext, (), {
     // Through the browser library, so that the GL emulation is set up for
     // the new context; it reuses the context of a canvas it has seen.
@@ -104,40 +110,12 @@ HWND KeyWindow() {
                                 : (core.windows.empty() ? nullptr : core.windows.back());
 }
 
-// The keys the program answers to. Only these, pressed alone, are kept
-// from the browser; with Ctrl, Alt or Meta, and every other key, the
-// browser's own shortcuts (reload, find, zoom, history) still work.
-bool ProgramKey(UINT vk) {
-    switch (vk) {
-    case VK_NUMPAD2:
-    case VK_NUMPAD4:
-    case VK_NUMPAD6:
-    case VK_NUMPAD8:
-    case VK_ADD:
-    case VK_SUBTRACT:
-    case VK_UP:
-    case VK_DOWN:
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_RETURN:
-    case VK_SPACE:
-    case VK_TAB:
-    case VK_F1:
-    case VK_ESCAPE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A key pressed by the page rather than the keyboard: its on-screen keys,
 // and the F1 for a full screen the browser left.
 void PageKey(bool down, UINT vk) {
     HWND w = KeyWindow();
     if (w && vk > 0 && vk < 256) {
-        PostKey(w, down ? WM_KEYDOWN : WM_KEYUP, vk, down ? 1 : 1 | (LPARAM)3 << 30);
+        PostKey(w, down, vk);
     }
 }
 
@@ -150,15 +128,12 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) {
         web.numLock = e->key[0] >= '0' && e->key[0] <= '9' && e->key[1] == 0;
     }
-    LPARAM lParam = 1;
-    if (type == EMSCRIPTEN_EVENT_KEYUP) {
-        lParam |= (LPARAM)3 << 30;
-    } else if (e->repeat) {
-        lParam |= (LPARAM)1 << 30;
-    }
     web.shift = e->shiftKey;
-    PostKey(w, type == EMSCRIPTEN_EVENT_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
-    return ProgramKey(vk) && !e->ctrlKey && !e->altKey && !e->metaKey;
+    PostKey(w, type == EMSCRIPTEN_EVENT_KEYDOWN, vk, e->repeat != 0);
+    // Only the program's keys, pressed alone, are kept from the browser;
+    // with Ctrl, Alt or Meta, and every other key, the browser's own
+    // shortcuts (reload, find, zoom, history) still work.
+    return IsProgramKey(vk) && !e->ctrlKey && !e->altKey && !e->metaKey;
 }
 
 // The page lost the keyboard (another tab, another window): the keys held
@@ -179,7 +154,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 // program is told as if F1 had been pressed, so that it builds its window
 // as after an F1 from full screen.
 EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void*) {
-    if (!e->isFullscreen && core.modeInForce && !core.keyDown[VK_F1]) {
+    if (!e->isFullscreen && web.modeInForce && !core.keyDown[VK_F1]) {
         PageKey(true, VK_F1);
         PageKey(false, VK_F1);
     }
@@ -189,9 +164,7 @@ EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void*)
 
 const char* OnUnload(int, const void*, void*) {
     // A closing tab is a close request; the page goes whatever the answer.
-    if (!core.windows.empty()) {
-        Post(core.windows.front(), WM_CLOSE, 0, 0);
-    }
+    RequestClose();
     return nullptr;
 }
 
@@ -211,6 +184,12 @@ void ListenOnce() {
 
 } // namespace
 
+void WebListProgramKeys() {
+    for (int i = 0; i < kProgramKeyCount; i++) {
+        PageAddKey((int)kProgramKeys[i].vk, kProgramKeys[i].does, kProgramKeys[i].key);
+    }
+}
+
 // The page's on-screen keys (web/fountain.js): down while touched, up when
 // let go, as from the keyboard.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPageKey(int down, int vk) {
@@ -225,7 +204,7 @@ bool NativeCreateWindow(HWND, const char* title, DWORD style, int, int, int widt
         return false;
     }
     ListenOnce();
-    PageMakeCanvas(title, width, height, (style & WS_POPUP) && core.modeInForce);
+    PageMakeCanvas(title, width, height, (style & WS_POPUP) && web.modeInForce);
     return true;
 }
 
@@ -295,10 +274,10 @@ void NativeKeyState(bool* shift, bool* numLock) {
 // The page can show the canvas full screen at any size; the mode asked
 // for is what the canvas keeps (640 x 480), scaled by the browser.
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
-    if (!mode && core.modeInForce) {
+    if (!mode && web.modeInForce) {
         PageLeaveFullscreen();
     }
-    core.modeInForce = mode != nullptr;
+    web.modeInForce = mode != nullptr;
     return DISP_CHANGE_SUCCESSFUL;
 }
 

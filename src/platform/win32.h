@@ -2,8 +2,8 @@
 //
 // On Windows this is the system's own <windows.h>. Elsewhere it is our own
 // declaration of the small Win32/WGL subset the program and its layers use,
-// implemented over SDL2 (sdl_*), in the browser (web_*), both on the shared
-// core (core_*), and as a recording test double (double/). Only the types,
+// implemented over SDL2 (sdl_*) and in the browser (web_*), both on the
+// shared core (core_*). Only the types,
 // constants and functions those use are declared; each constant has its documented Win32 value so
 // the same sources compile against either.
 //
@@ -248,6 +248,9 @@ struct MSG {
 #define VK_NUMLOCK 0x90
 #define VK_SCROLL 0x91
 
+// C linkage, as the system declares them.
+extern "C" {
+
 HMODULE WINAPI GetModuleHandleA(LPCSTR name);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
@@ -281,5 +284,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 // The program's entry point; the platform's main() calls it.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+} // extern "C"
 
 #endif

@@ -21,6 +21,11 @@ extern bool rp;         // Return handled and not yet released
 
 extern PIXELFORMATDESCRIPTOR pfd;
 
+// Puts every global of the program (the fountain's and the texture's too)
+// back as it is when the program starts, so that tests can run the
+// program again and again in one process.
+void ResetProgram();
+
 // Opens the window with a current, initialised rendering context, or tells
 // the user why it could not and returns false.
 int CreateGLWindow(const char* title, int width, int height, int depth, bool wantfullscreen);

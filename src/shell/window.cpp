@@ -5,6 +5,7 @@
 #include "fountain/fountain.h"
 #include "scene/scene.h"
 
+#include <cstdlib>
 #include <cstring>
 
 HINSTANCE hInstance = nullptr;
@@ -16,7 +17,7 @@ bool active = true;
 
 // The colour depth is filled in by the first window that gets a device
 // context and kept from then on.
-PIXELFORMATDESCRIPTOR pfd = {
+static const PIXELFORMATDESCRIPTOR kPfdAtStart = {
     sizeof(PIXELFORMATDESCRIPTOR),
     1,
     PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
@@ -44,9 +45,32 @@ PIXELFORMATDESCRIPTOR pfd = {
     0,
     0,
 };
-static bool pfdDepthSet = false;
+PIXELFORMATDESCRIPTOR pfd = kPfdAtStart;
 
 static const char* const kClassName = "OpenGL";
+
+void ResetProgram() {
+    memset(particle, 0, sizeof particle);
+    memset(keys, 0, sizeof keys);
+    slowdown = 1.0f;
+    zoom = -70.0f;
+    xspeed = 0.0f;
+    yspeed = 0.0f;
+    col = 0;
+    srand(1); // the sequence an unseeded rand() gives
+    texture[0] = 0;
+    hInstance = nullptr;
+    hWnd = nullptr;
+    hDC = nullptr;
+    hRC = nullptr;
+    active = true;
+    pfd = kPfdAtStart;
+    fullscreen = true;
+    rainbow = true;
+    delay = 0;
+    sp = false;
+    rp = false;
+}
 
 static void ShutdownError(const char* text) {
     MessageBoxA(nullptr, text, "SHUTDOWN ERROR", MB_OK | MB_ICONINFORMATION);
@@ -157,9 +181,8 @@ int CreateGLWindow(const char* title, int width, int height, int depth, bool wan
         return SetupFailed("Window Creation Error.");
     }
 
-    if (!pfdDepthSet) {
+    if (pfd.cColorBits == 0) {
         pfd.cColorBits = (BYTE)depth;
-        pfdDepthSet = true;
     }
     hDC = GetDC(hWnd);
     if (!hDC) {

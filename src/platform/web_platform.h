@@ -1,0 +1,6 @@
+// What the browser layer offers beyond the Win32 functions.
+#pragma once
+
+// Hands the page the program's keys (core_keys.h), for its on-screen pad;
+// main() calls it before the program starts.
+void WebListProgramKeys();

@@ -1,0 +1,146 @@
+// The core's native hooks with no window system under them: each records
+// itself (NativeCalls), can be made to fail, and does nothing else. With
+// the core above it, this is the window system the shell's tests run on.
+#include "platform/core.h"
+#include "support/recorder.h"
+
+struct NativeWindow {};
+
+struct HGLRC__ {
+    int unused;
+};
+
+using namespace recorder::backend;
+
+namespace {
+
+int g_windowsMade = 0;
+
+std::string Size(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+} // namespace
+
+bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, int width,
+                        int height) {
+    const std::string name = "#" + std::to_string(g_windowsMade + 1);
+    if (!NativeCall("NativeCreateWindow", name + " " + title + " style=" + Hex(style) +
+                                              " at=" + std::to_string(x) + "," + std::to_string(y) +
+                                              " client=" + Size(width, height))) {
+        return false;
+    }
+    g_windowsMade++;
+    Name(w, name);
+    Name(&w->dc, "dc" + name);
+    return true;
+}
+
+void NativeDestroyWindow(HWND w) {
+    NativeCall("NativeDestroyWindow", NameOf(w));
+}
+
+bool NativeShowWindow(HWND w) {
+    NativeCall("NativeShowWindow", NameOf(w));
+    return false;
+}
+
+void NativeRaiseWindow(HWND w) {
+    NativeCall("NativeRaiseWindow", NameOf(w));
+}
+
+void NativeFocusWindow(HWND w) {
+    NativeCall("NativeFocusWindow", NameOf(w));
+}
+
+void NativeShowCursor(bool visible) {
+    NativeCall("NativeShowCursor", visible ? "shown" : "hidden");
+}
+
+int NativeChoosePixelFormat(const PIXELFORMATDESCRIPTOR&) {
+    return NativeCall("NativeChoosePixelFormat", "") ? 1 : 0;
+}
+
+int NativePixelFormatCount() {
+    return 1;
+}
+
+bool NativeSetPixelFormat(HWND w, int format) {
+    return NativeCall("NativeSetPixelFormat", NameOf(w) + "," + std::to_string(format));
+}
+
+HGLRC NativeCreateContext(HWND w) {
+    if (!NativeCall("NativeCreateContext", NameOf(w))) {
+        return nullptr;
+    }
+    HGLRC rc = new HGLRC__{0};
+    // Named after the window's device context, as a context is made for it.
+    const std::string dc = NameOf(&w->dc);
+    Name(rc, "rc" + dc.substr(2));
+    return rc;
+}
+
+bool NativeMakeCurrent(HWND w, HGLRC rc) {
+    return NativeCall("NativeMakeCurrent", NameOf(w) + "," + NameOf(rc));
+}
+
+void NativeDeleteContext(HGLRC rc) {
+    NativeCall("NativeDeleteContext", NameOf(rc));
+    delete rc;
+}
+
+void NativeSwapBuffers(HWND w) {
+    NativeCall("NativeSwapBuffers", NameOf(w));
+}
+
+void NativeKeyState(bool* shift, bool* numLock) {
+    *shift = false;
+    *numLock = true;
+}
+
+// The layer's own message pump: what the test scheduled, delivered as a
+// layer delivers it, then the core's queue.
+BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
+    for (const Scheduled& m : DueMessages()) {
+        HWND newest = core.windows.empty() ? nullptr : core.windows.back();
+        if (m.message == WM_QUIT) {
+            Post(nullptr, WM_QUIT, m.wParam, m.lParam);
+        } else if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) {
+            PostKey(newest, m.message == WM_KEYDOWN, (UINT)m.wParam,
+                    m.message == WM_KEYDOWN && (m.lParam & (1 << 30)) != 0);
+        } else {
+            Post(newest, m.message, m.wParam, m.lParam);
+        }
+    }
+    if (core.queue.empty() && IdleCount() >= kIdleLimit) {
+        Post(nullptr, WM_QUIT, 0xDEAD, 0);
+    }
+    if (!NextMessage(msg, remove)) {
+        Idle();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+namespace recorder {
+namespace backend {
+
+void ResetWindows() {
+    CoreReset();
+    g_windowsMade = 0;
+}
+
+int CursorCount() {
+    return core.cursorCount;
+}
+
+int LiveWindows() {
+    return (int)core.windows.size();
+}
+
+bool ClassRegistered(const char* name) {
+    return FindWindowClass(name) != nullptr;
+}
+
+} // namespace backend
+} // namespace recorder

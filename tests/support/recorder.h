@@ -1,0 +1,129 @@
+// The window system the tests run the program on, recording: every call
+// the program makes is written to a log with its arguments, message boxes
+// are answered from a script, any call can be made to fail, and messages
+// are delivered at chosen idle passes of the main loop. It touches no
+// display and no OpenGL: a test that wants GL makes its own context
+// current (gl_context.h).
+//
+// On Linux the calls go on to the real core (src/platform/core_*) over a
+// backend whose native hooks record too (null_backend.cpp). On Windows,
+// where <windows.h> defines the handles and the core cannot be built, a
+// double of the core stands in (windows_double.cpp), sending the same
+// messages.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace recorder {
+
+// Forgets everything: windows, classes, mode, cursor, queue, logs, scripts.
+void Reset();
+
+// Every call of the program so far, formatted as "Name(arguments)";
+// windows, device contexts and rendering contexts are named "#1", "dc#1",
+// "rc#1" in the order the windows were made.
+const std::vector<std::string>& Calls();
+// The calls whose name is one of `names`, in order.
+std::vector<std::string> CallsNamed(const std::vector<std::string>& names);
+// The native hooks the core called (Linux only), formatted the same way.
+const std::vector<std::string>& NativeCalls();
+
+// Makes the n-th call (counted from Reset, from 1) of an operation, or of
+// a native hook (by its name), fail.
+void FailCall(const std::string& name, int nth = 1);
+
+// Answers for the next message boxes, in order; once they run out, a box
+// answers with its first button (IDOK or IDYES).
+void AnswerMessageBoxes(const std::vector<int>& answers);
+
+// Whether ChangeDisplaySettingsA finds the requested mode (default: yes).
+void OfferFullscreen(bool offered);
+
+// Queues a message for the newest window, to be retrieved after `idlePasses`
+// calls of PeekMessageA have found the queue empty. WM_QUIT goes to no
+// window and ends the main loop. Key messages come as the window system
+// delivers them (on Linux through the core's key rules).
+void ScheduleMessage(int idlePasses, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// Called with the number of idle passes so far each time PeekMessageA finds
+// nothing to return.
+void OnIdle(std::function<void(int)> hook);
+
+int IdlePasses();
+bool ModeInForce();
+int CursorCount();
+int LiveWindows();
+bool ClassRegistered(const char* name);
+// The pixel-format request ChoosePixelFormat last saw.
+PIXELFORMATDESCRIPTOR LastPixelFormatRequest();
+
+// For the backends (recorder.cpp keeps what they share).
+namespace backend {
+
+// Idle passes after which an unattended loop is stopped, so a faulty test
+// fails instead of hanging.
+const int kIdleLimit = 5000000;
+
+struct Scheduled {
+    int at;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Logs the program's call; false when the test asked this call to fail.
+bool Call(const std::string& name, const std::string& args);
+// The same for a native hook, in the native log.
+bool NativeCall(const std::string& name, const std::string& args);
+// Names a handle for the logs ("#1"); null is "NULL", one never named "?".
+void Name(const void* handle, const std::string& name);
+std::string NameOf(const void* handle);
+std::string Hex(unsigned long v);
+
+// The messages whose idle pass has come, taken off the schedule; and one
+// pass more found nothing (the hook runs).
+std::vector<Scheduled> DueMessages();
+void Idle();
+int IdleCount();
+
+// The program's calls, logged as the program made them; each returns
+// false when the test asked it to fail. The backends call them first.
+bool GetModuleHandleA(LPCSTR name);
+bool LoadIconA(HINSTANCE instance, LPCSTR name);
+bool LoadCursorA(HINSTANCE instance, LPCSTR name);
+// What the three above handed out, once they have.
+void Loaded(HINSTANCE module, HICON icon, HCURSOR cursor);
+bool RegisterClassA(const WNDCLASSA* wc);
+bool UnregisterClassA(LPCSTR className, HINSTANCE instance);
+bool AdjustWindowRectEx(RECT*, DWORD style, BOOL menu, DWORD exStyle);
+bool CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     void* param);
+bool DestroyWindow(HWND w);
+bool GetDC(HWND w);
+bool ReleaseDC(HWND w, HDC dc);
+bool ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd);
+bool SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*);
+bool wglCreateContext(HDC dc);
+bool wglMakeCurrent(HDC dc, HGLRC rc);
+bool wglDeleteContext(HGLRC rc);
+bool SwapBuffers(HDC dc);
+bool ShowWindow(HWND w, int command);
+bool SetForegroundWindow(HWND w);
+bool SetFocus(HWND w);
+bool ShowCursor(BOOL show);
+bool PostQuitMessage(int exitCode);
+bool DefWindowProcA(HWND w, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What each backend answers from its own state.
+void ResetWindows();
+int CursorCount();
+int LiveWindows();
+bool ClassRegistered(const char* name);
+
+} // namespace backend
+} // namespace recorder

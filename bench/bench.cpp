@@ -22,6 +22,7 @@
 #include "fountain/fountain.h"
 #include "platform/gl.h"
 #include "scene/scene.h"
+#include "spread.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -172,12 +173,7 @@ void Floor(benchmark::State& state) {
 // Floor, ...: each pair's ratio is taken from neighbouring moments, so a
 // noisy stretch of a shared machine moves one pair, not the figure. The
 // median of the pairs' ratios and their spread.
-struct PairedRatio {
-    double median, low, high, lowQuartile, highQuartile;
-    int pairs;
-};
-
-PairedRatio MeasurePairs(int width, int height, int pairs, int framesPerStretch, bool gathered) {
+Spread MeasurePairs(int width, int height, int pairs, int framesPerStretch, bool gathered) {
     Surface& s = Prepared(width, height);
     GatherEnable(gathered);
     typedef std::chrono::steady_clock Clock;
@@ -204,11 +200,7 @@ PairedRatio MeasurePairs(int width, int height, int pairs, int framesPerStretch,
                          std::chrono::duration<double>(floor).count());
     }
     GatherEnable(true);
-    std::sort(ratios.begin(), ratios.end());
-    auto at = [&](double q) { return ratios[(size_t)(q * (ratios.size() - 1) + 0.5)]; };
-    const size_t n = ratios.size();
-    const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-    return PairedRatio{median, ratios.front(), ratios.back(), at(0.25), at(0.75), pairs};
+    return SpreadOf(ratios);
 }
 
 // Where the frame's time goes, for the summary: the frame's own calls
@@ -390,10 +382,10 @@ int main(int argc, char** argv) {
         if (t.count(frame) && t.count(floor)) {
             const int width = atoi(size), height = atoi(strchr(size, '/') + 1);
             for (bool gathered : {true, false}) {
-                const PairedRatio r = MeasurePairs(width, height, pairs, 20, gathered);
+                const Spread r = MeasurePairs(width, height, pairs, 20, gathered);
                 printf("  frame / floor at %dx%d, %s: %.2f, median of %d interleaved pairs of 20 "
                        "frames (target %s); spread %.2f-%.2f, middle half %.2f-%.2f\n",
-                       width, height, gathered ? "gathered" : "immediate", r.median, r.pairs,
+                       width, height, gathered ? "gathered" : "immediate", r.median, pairs,
                        gathered ? "1.05" : "none", r.low, r.high, r.lowQuartile, r.highQuartile);
             }
             printf("  heap allocations per frame at %dx%d: %.2f gathered, %.2f immediate (whole "

@@ -14,6 +14,7 @@
 #include "platform/gl.h"
 #include "platform/win32.h"
 #include "shell/shell.h"
+#include "spread.h"
 
 #include <emscripten.h>
 
@@ -37,19 +38,8 @@ double Finish() {
     return Now() - start;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// The median of `values` and their spread.
-struct Summary {
-    double median, low, high;
-};
-Summary Summarize(const std::vector<double>& values) {
-    const auto range = std::minmax_element(values.begin(), values.end());
-    return Summary{Median(values), *range.first, *range.second};
+double Median(const std::vector<double>& values) {
+    return SpreadOf(values).median;
 }
 
 // Draws and presents frames for `seconds`; the time a frame took.
@@ -155,7 +145,7 @@ int main() {
         shownRatios.push_back(frame / floorFrame);
     }
 
-    const Summary ratio = Summarize(ratios), shown = Summarize(shownRatios);
+    const Spread ratio = SpreadOf(ratios), shown = SpreadOf(shownRatios);
     Report(Median(frames), Median(floors), ratio.median, ratio.low, ratio.high, Median(own), pairs,
            stretch, Median(shownFrames), Median(shownFloors), shown.median, shown.low, shown.high,
            shownPairs, shownSeconds, (const char*)glGetString(GL_RENDERER));

@@ -175,6 +175,18 @@ template <typename Done> bool HoldUntil(const char* keysym, double seconds, Done
 }
 
 // Holds Escape until the program has exited; returns its status.
+// Waits up to `seconds` for `done`; whether it came.
+template <typename Done> bool WaitUntil(double seconds, Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 int EscapeAndWait(Program& p) {
     Key("keydown", "Escape");
     const int status = WaitExit(p, 60);
@@ -291,7 +303,16 @@ TEST(EndToEnd, BadBitmapsEndInTheirMessagesAndStatusZero) {
         Program p = Launch(true, std::string(c.prepare) + " >/dev/null 2>&1");
         ASSERT_GT(p.pid, 0);
         EXPECT_EQ(WaitExit(p, 90), 0) << p.errors;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The helpers write their counts once they have clicked.
+        auto written = [](const std::string& path) {
+            return WaitUntil(30, [&] {
+                std::ifstream in(path);
+                int n;
+                return (bool)(in >> n);
+            });
+        };
+        EXPECT_TRUE(!c.loaderBox || written(reports + "/loader"));
+        EXPECT_TRUE(written(reports + "/init"));
         int windows = -1;
         if (c.loaderBox) {
             std::ifstream(reports + "/loader") >> windows;
@@ -325,13 +346,14 @@ TEST(EndToEnd, FullScreenFiftyRebuildsThenEscape) {
         SCOPED_TRACE(i);
         const unsigned long window = shown(i == 0 ? kFirstTitle : "Vessmar demo");
         ASSERT_NE(window, 0u) << ReadErrors(p);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // focus settles
+        ASSERT_TRUE(WaitUntil(60, [&] { return HasFocus(window); })) << "the window has no focus";
         // Until it is torn down, to be built again in the other mode.
         ASSERT_TRUE(HoldUntil("F1", 60, [&] { return !Viewable(window); }))
             << "F1 did not rebuild the window";
     }
-    ASSERT_NE(shown("Vessmar demo"), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const unsigned long last = shown("Vessmar demo");
+    ASSERT_NE(last, 0u);
+    ASSERT_TRUE(WaitUntil(60, [&] { return HasFocus(last); })) << "the window has no focus";
     EXPECT_EQ(EscapeAndWait(p), 27) << p.errors;
 }
 
@@ -344,12 +366,24 @@ TEST(Wine, QuestionFallbackFountainAndEscape) {
     Program p = Launch();
     ASSERT_GT(p.pid, 0);
     // Return picks each box's default button: Yes.
-    ASSERT_NE(FindWindow("Start FullScreen?", 120), 0u) << ReadErrors(p);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Press("Return");
-    ASSERT_NE(FindWindow("Jorv GL", 60), 0u) << ReadErrors(p);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Press("Return");
+    // Wine's boxes take keys once their own loop runs, which nothing on the
+    // X side shows: Return again, as a person would, until the box goes.
+    auto answer = [](unsigned long box) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end) {
+            Press("Return");
+            if (WaitUntil(3, [&] { return !Viewable(box); })) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const unsigned long question = FindWindow("Start FullScreen?", 120);
+    ASSERT_NE(question, 0u) << ReadErrors(p);
+    ASSERT_TRUE(answer(question)) << "Return did not answer the question";
+    const unsigned long fallback = FindWindow("Jorv GL", 60);
+    ASSERT_NE(fallback, 0u) << ReadErrors(p);
+    ASSERT_TRUE(answer(fallback)) << "Return did not answer the fallback question";
     const unsigned long window = FindWindow(kFirstTitle, 60);
     ASSERT_NE(window, 0u) << ReadErrors(p);
     const Glow fountain = WaitFor(window, 120, [](const Glow& g) {

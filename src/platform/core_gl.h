@@ -15,7 +15,7 @@
 //
 // The GL names are macros for the functions below (glClear is
 // WrappedClear), so arguments are checked and an address taken is the
-// wrapper's. A test (tests/gl_names.sh) checks that every GL name used
+// wrapper's. A test (tests/harness/gl-names) checks that every GL name used
 // where this header is included is one of them.
 //
 // Building with FOUNTAIN_IMMEDIATE leaves the calls to GL as they are.

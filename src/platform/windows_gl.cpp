@@ -7,10 +7,12 @@
 
 namespace {
 
-// The system's function of that name, from a library the program links.
-FARPROC System(const char* library, const char* name) {
+// The system's function of that name, from a library the program links;
+// as void (*)(), which casts to the function's own type without a warning.
+typedef void (*Function)();
+Function System(const char* library, const char* name) {
     HMODULE module = GetModuleHandleA(library);
-    return module ? GetProcAddress(module, name) : nullptr;
+    return module ? (Function)GetProcAddress(module, name) : nullptr;
 }
 
 } // namespace

@@ -214,6 +214,35 @@ bool Viewable(unsigned long window) {
     return d && XGetWindowAttributes(d, window, &a) && a.map_state == IsViewable;
 }
 
+bool HasFocus(unsigned long window) {
+    Display* d = Connection();
+    if (!d) {
+        return false;
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    // The window itself, or one inside it.
+    while (focus != 0 && focus != PointerRoot) {
+        if (focus == window) {
+            return true;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, focus, &root, &parent, &children, &count)) {
+            return false;
+        }
+        if (children) {
+            XFree(children);
+        }
+        if (parent == root) {
+            return false;
+        }
+        focus = parent;
+    }
+    return false;
+}
+
 std::string DescribeWindows() {
     Display* d = Connection();
     if (!d) {

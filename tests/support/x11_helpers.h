@@ -35,6 +35,8 @@ bool Grab(unsigned long window, Screenshot* shot);
 int CountWindows(const std::string& title);
 // The window exists and is mapped with all its ancestors.
 bool Viewable(unsigned long window);
+// The window, or one inside it, has the keyboard.
+bool HasFocus(unsigned long window);
 // A window's size and its position on the screen.
 bool WindowRect(unsigned long window, int* x, int* y, int* width, int* height);
 // Sends the window manager's close request (WM_DELETE_WINDOW), as a

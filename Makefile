@@ -14,6 +14,7 @@
 # make bench        - the frame-cost benchmark
 # make test-stress  - the X11, end-to-end and Wayland tests, rounds over,
 #                     under stress-ng
+# make fuzz-long    - a fuzzing campaign (FUZZ_SECONDS) that keeps its corpus
 # The builds are CMake's presets (CMakePresets.json), each in its own
 # directory: build, build-immediate, build-sanitize, build-fuzz,
 # build-windows, build-web, build-package. Every test is a CTest test with
@@ -22,6 +23,7 @@ JOBS ?= $(shell nproc)
 DEPS = scripts/install-deps
 
 .PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-fresh fuzz \
+	fuzz-build fuzz-long \
 	windows windows-package test-windows web web-run test-web bench-web package bench clean
 
 all: build
@@ -68,13 +70,22 @@ STRESS_ROUNDS ?= 20
 test-stress: build
 	tests/harness/stress build $(STRESS_ROUNDS)
 
-# The bitmap decoder under libFuzzer, from a corpus of valid files, for
+# The bitmap decoder under libFuzzer, from the committed seeds, for
 # FUZZ_SECONDS.
-fuzz:
+fuzz: fuzz-build
+	ctest --preset fuzz
+
+fuzz-build:
 	$(DEPS) run build sanitize
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	ctest --preset fuzz
+
+# A campaign of FUZZ_SECONDS (make fuzz-long FUZZ_SECONDS=600) whose
+# corpus is kept, outside the build, in FUZZ_CORPUS between runs; what it
+# finds is merged in.
+FUZZ_CORPUS ?= fuzz-corpus
+fuzz-long: fuzz-build
+	tests/harness/fuzz-long build-fuzz/tests/fuzz/dib_fuzzer $(FUZZ_SECONDS) $(FUZZ_CORPUS)
 
 # Medians of five repetitions; the summary at the end compares them.
 bench: build

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -325,6 +327,8 @@ TEST(DibDecode, BrokenFilesAreRejectedWithTheirReason) {
         {"most negative height", With(Spec(2, INT32_MIN, 24)), DIB_CONVERSION},
         {"absurd width", With(Spec(100000, 1, 24)), DIB_CONVERSION},
         {"1 GB declared", With(Spec(16384, 16384, 32)), DIB_CONVERSION},
+        {"one row past the pixel limit", With(Spec(8192, 8193, 8)), DIB_CONVERSION},
+        {"a side past the limit", With(Spec(16385, 1, 8)), DIB_CONVERSION},
         {"pixels declared beyond the file", With(Spec(100, 100, 24)), DIB_CONVERSION},
         {"2 bits per pixel", With(Spec(2, 2, 2)), DIB_CONVERSION},
         {"two planes",
@@ -436,6 +440,53 @@ TEST(DibDecode, BrokenFilesAreRejectedWithTheirReason) {
     EXPECT_TRUE(Decode(valid, &result));
 }
 
+// The size limit lets the largest image through: a few bytes of RLE that
+// declare 8192 x 8192 (64 M pixels) decode, to black.
+TEST(DibDecode, AnImageAtTheSizeLimitDecodes) {
+    BmpSpec spec = Spec(8192, 8192, 8);
+    spec.compression = 1;
+    spec.palette = {0, 0xFFFFFF};
+    spec.pixels = {0, 1}; // end of bitmap
+    DibResult result = DIB_CONVERSION;
+    ImagePtr image = Decode(BuildBmp(spec), &result);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(result, DIB_OK);
+    EXPECT_EQ(image->width, 8192);
+    EXPECT_EQ(image->height, 8192);
+}
+
+// How much of a file a reader needs, from its headers alone.
+TEST(DibDecode, TheHeadersTellHowMuchOfTheFileToRead) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        size_t expected;
+    };
+    BmpSpec gap = Spec(3, 2, 24);
+    gap.gap = 100;
+    gap.pixels = PackRows({{1, 2, 3}, {4, 5, 6}}, 24);
+    BmpSpec farOff = Spec(1, 1, 24);
+    farOff.offsetOverride = 0xF0000000u;
+    const Case cases[] = {
+        {"24 bits, rows padded to 12 bytes", Valid24(), 54 + 2 * 12},
+        {"a gap before the pixels", BuildBmp(gap), 54 + 100 + 2 * 12},
+        {"1 bit, rows padded to 4 bytes", With(Spec(9, 3, 1)), 54 + 3 * 4},
+        {"RLE8: at most a delta a pixel, an end a row, the end", Rle8({0, 1}),
+         54 + 2 * 4 + 4 * 8 + 2 * 2 + 2},
+        {"OS/2 header", With(Spec(2, 2, 24, 12)), 26 + 2 * 8},
+        {"pixels said to start 4 GB in: the limit", BuildBmp(farOff),
+         14 + 40 + 256 * 4 + 4 * (size_t(1) << 26) + 2 * 16384 + 2},
+        {"not a BMP", {'P', 'K', 3, 4}, 0},
+        {"version 4 header", With(Spec(2, 2, 24, 108)), 0},
+        {"past the size limit", With(Spec(16384, 16384, 32)), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DibFileBytes(c.file.data(), std::min(c.file.size(), DIB_HEADER_BYTES)),
+                  c.expected);
+    }
+}
+
 // Loading from disk: the failure messages, one box per failure, owned by
 // the focused window.
 class DibLoad : public ::testing::Test {
@@ -475,6 +526,22 @@ TEST_F(DibLoad, FailuresShowOneMessageEach) {
          {},
          false,
          "Failed to open DIB file " + dir + "/" + odd + ".\n"},
+        {"a directory named Particle.bmp",
+         dir + "/Particle.bmp",
+         {},
+         false,
+         "Failed to open DIB file " + dir + "/Particle.bmp.\n"},
+        {"a link to /dev/zero",
+         dir + "/zero.bmp",
+         {},
+         false,
+         "Failed to open DIB file " + dir + "/zero.bmp.\n"},
+        // Opened, it would wait for a writer for good.
+        {"a FIFO with no writer",
+         dir + "/fifo.bmp",
+         {},
+         false,
+         "Failed to open DIB file " + dir + "/fifo.bmp.\n"},
         {"empty", dir + "/empty.bmp", {}, true, "Unknown DIB file format."},
         {"version 4 header", dir + "/v4.bmp", v4, true, "Unknown DIB file format."},
         {"truncated", dir + "/short.bmp", truncated, true, "Image file conversion error."},
@@ -485,6 +552,9 @@ TEST_F(DibLoad, FailuresShowOneMessageEach) {
     RegisterClassA(&wc);
     HWND owner = CreateWindowExA(0, "c", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     SetFocus(owner);
+    ASSERT_EQ(mkdir((dir + "/Particle.bmp").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.bmp").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir + "/fifo.bmp").c_str(), 0644), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.write) {
@@ -496,6 +566,27 @@ TEST_F(DibLoad, FailuresShowOneMessageEach) {
         ASSERT_EQ(boxes.size(), before + 1);
         EXPECT_EQ(boxes.back(), "MessageBoxA(#1,\"" + c.text + "\",\"Error\",0x0)");
     }
+}
+
+// A 2 GB file (sparse) that starts with a 1 x 1 bitmap: the headers say
+// 58 bytes, and no more is read, nor kept in memory.
+TEST_F(DibLoad, NoMoreIsReadThanTheHeadersSay) {
+    const std::string path = dir + "/sparse.bmp";
+    BmpSpec spec = Spec(1, 1, 24);
+    spec.pixels = PackRows({{0x102030}}, 24);
+    ASSERT_TRUE(WriteFile(path, BuildBmp(spec)));
+    ASSERT_EQ(truncate(path.c_str(), 2LL << 30), 0);
+    struct rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
+    RgbImage* image = auxDIBImageLoadA(path.c_str());
+    getrusage(RUSAGE_SELF, &after);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 1);
+    EXPECT_EQ(image->pixels[0], 0x10);
+    free(image->pixels);
+    free(image);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB more at the peak";
+    EXPECT_TRUE(recorder::CallsNamed({"MessageBoxA"}).empty());
 }
 
 TEST_F(DibLoad, AGoodFileLoadsWithoutAMessage) {

@@ -6,8 +6,13 @@
 
 namespace {
 
+// The size limit (dib.h). The fuzzing build sets a lower one, so that
+// inputs declaring large images do not slow the campaign down.
+#ifndef DIB_MAX_PIXELS
+#define DIB_MAX_PIXELS (uint64_t(1) << 26)
+#endif
 const uint32_t kMaxSide = 16384;
-const uint64_t kMaxPixels = uint64_t(1) << 26;
+const uint64_t kMaxPixels = DIB_MAX_PIXELS;
 
 const uint32_t BI_RGB_ = 0;
 const uint32_t BI_RLE8_ = 1;
@@ -251,8 +256,8 @@ bool ReadTables(const unsigned char* data, size_t size, Layout* L) {
     return RunLength(*L) || L->stride * L->height <= size - L->pixelOffset;
 }
 
-// Step one: the headers into a layout, every size checked.
-DibResult ParseLayout(const unsigned char* data, size_t size, Layout* L) {
+// Step one: the headers into a layout, every size checked ...
+DibResult ParseHeaders(const unsigned char* data, size_t size, Layout* L) {
     if (size < 18 || data[0] != 'B' || data[1] != 'M') {
         return DIB_UNKNOWN_FORMAT;
     }
@@ -294,6 +299,15 @@ DibResult ParseLayout(const unsigned char* data, size_t size, Layout* L) {
     L->width = (uint32_t)width;
     L->height = (uint32_t)height;
     L->tableStart = 14 + (uint64_t)L->headerSize;
+    return DIB_OK;
+}
+
+// ... then the tables, against the whole file.
+DibResult ParseLayout(const unsigned char* data, size_t size, Layout* L) {
+    const DibResult headers = ParseHeaders(data, size, L);
+    if (headers != DIB_OK) {
+        return headers;
+    }
     return ReadTables(data, size, L) ? DIB_OK : DIB_CONVERSION;
 }
 
@@ -303,6 +317,24 @@ RgbImage* Fail(DibResult* result, DibResult why) {
 }
 
 } // namespace
+
+size_t DibFileBytes(const unsigned char* data, size_t size) {
+    Layout L;
+    if (ParseHeaders(data, size, &L) != DIB_OK) {
+        return 0;
+    }
+    const uint64_t pixels = (uint64_t)L.width * L.height;
+    const uint64_t stride = ((uint64_t)L.width * L.bits + 31) / 32 * 4;
+    // Run-length data has no set size: the most a sound encoding takes is
+    // a delta (4 bytes) for every pixel, an end of line for every row and
+    // the end of the bitmap.
+    const uint64_t pixelBytes =
+        RunLength(L) ? 4 * pixels + 2 * (uint64_t)L.height + 2 : stride * L.height;
+    // Never more than the largest image the limit lets through could need.
+    const uint64_t most = 14 + 40 + 256 * 4 + 4 * kMaxPixels + 2 * (uint64_t)kMaxSide + 2;
+    const uint64_t need = (uint64_t)L.pixelOffset + pixelBytes;
+    return (size_t)(need < most ? need : most);
+}
 
 // Step two: the pixels, from a layout that fits the file.
 RgbImage* DecodeDIB(const unsigned char* data, size_t size, DibResult* result) {

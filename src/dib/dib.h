@@ -9,9 +9,15 @@
 //
 // Rejects: any other header size (V4, V5, OS/2 2.x), other compressions
 // (JPEG, PNG, Huffman), bit-field masks that are zero, overlapping or not
-// contiguous, sides above 16384 or images above 64 M pixels, and any file
-// too short for its headers, colour table and pixel data. Fields nothing
-// needs (file size, image size, resolution, important colours) are ignored.
+// contiguous, images beyond the size limit, and any file too short for its
+// headers, colour table and pixel data. Fields nothing needs (file size,
+// image size, resolution, important colours) are ignored.
+//
+// The size limit: sides up to 16384, the largest texture side GL drivers
+// offer, and up to 64 M pixels (8192 x 8192), 192 MB decoded: the most one
+// bitmap may take of a 32-bit browser build's memory while its texture is
+// made from it. It is checked from the headers, before anything is
+// allocated; the Particle.bmp the program ships is 64 x 64.
 #pragma once
 
 #include <cstddef>
@@ -34,3 +40,12 @@ enum DibResult {
 // Decodes a whole BMP file held in memory. Returns null and sets *result
 // on failure; never reads outside [data, data + size).
 RgbImage* DecodeDIB(const unsigned char* data, size_t size, DibResult* result);
+
+// The headers' size: a file's first DIB_HEADER_BYTES bytes hold them.
+const size_t DIB_HEADER_BYTES = 54;
+
+// The most bytes of a file DecodeDIB can use for the image its headers
+// (the first DIB_HEADER_BYTES bytes, or all of a shorter file) declare,
+// never more than the size limit allows; 0 when the headers are not ones
+// DecodeDIB accepts, which it will then say. A reader reads no more.
+size_t DibFileBytes(const unsigned char* data, size_t size);

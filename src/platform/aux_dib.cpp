@@ -1,11 +1,15 @@
-// The toolkit's bitmap loader: the file read whole, decoded, and any
-// failure shown in a message box owned by the focused window.
+// The toolkit's bitmap loader: the headers read first, then no more of
+// the file than they say it holds, decoded, and any failure shown in a
+// message box owned by the focused window.
 #include "platform/aux_dib.h"
 
 #include "platform/win32.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 static void ShowLoadError(const std::string& text) {
@@ -15,30 +19,30 @@ static void ShowLoadError(const std::string& text) {
 RgbImage* auxDIBImageLoadA(const char* path) {
     const std::string openFailed =
         std::string("Failed to open DIB file ") + (path ? path : "") + ".\n";
-    FILE* f = path ? fopen(path, "rb") : nullptr;
+    // A regular file only: opening a FIFO would wait for a writer for
+    // good, and a device or a directory holds no bitmap.
+    struct stat st;
+    FILE* f = path && stat(path, &st) == 0 && S_ISREG(st.st_mode) ? fopen(path, "rb") : nullptr;
     if (!f) {
         ShowLoadError(openFailed);
         return nullptr;
     }
 
-    // Read the whole file, growing the buffer; works for files whose size
-    // cannot be asked in advance, and fails cleanly on a directory.
-    size_t size = 0, capacity = 64 * 1024;
-    unsigned char* data = (unsigned char*)malloc(capacity);
-    bool outOfMemory = data == nullptr;
-    while (data) {
-        size += fread(data + size, 1, capacity - size, f);
-        if (size < capacity) {
-            break;
-        }
-        unsigned char* bigger = (unsigned char*)realloc(data, capacity * 2);
-        if (!bigger) {
-            outOfMemory = true;
-            break;
-        }
-        data = bigger;
-        capacity *= 2;
+    unsigned char head[DIB_HEADER_BYTES];
+    size_t size = fread(head, 1, sizeof head, f);
+    size_t want = DibFileBytes(head, size);
+    if (want > (unsigned long long)st.st_size) {
+        want = (size_t)st.st_size; // the decoder will find it short
     }
+    if (want < size) {
+        want = size;
+    }
+    unsigned char* data = (unsigned char*)malloc(want ? want : 1);
+    if (data) {
+        memcpy(data, head, size);
+        size += fread(data + size, 1, want - size, f);
+    }
+    const bool outOfMemory = data == nullptr;
     const bool readFailed = ferror(f) != 0;
     fclose(f);
     if (outOfMemory || readFailed) {

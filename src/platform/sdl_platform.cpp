@@ -24,10 +24,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -149,7 +151,14 @@ void QueueMessagesFor(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // SDL gives a new window the keyboard some 200 ms after the X
+        // server does, and reports keys meanwhile with no window (or the
+        // one just gone): they go to the window that has the focus, so
+        // that a quick second F1 after a rebuild is not lost.
         HWND w = WindowFromId(e.key.windowID);
+        if (!w) {
+            w = GetFocus();
+        }
         const UINT vk = VirtualKeyFor(e.key.keysym.scancode, e.key.keysym.sym);
         if (!w || !vk) {
             return;
@@ -231,6 +240,73 @@ void DestroyNative(SDL_Window* sw) {
     }
 #endif
     SDL_DestroyWindow(sw);
+}
+
+// A crash in full screen. The X server keeps a mode that a client set
+// when the client dies, so the fatal signals a program can catch give the
+// display its mode back first, then end the process by the same signal,
+// through whatever handled it before (the default, or a sanitizer's), so
+// core dumps and exit statuses stay true. Giving the mode back goes
+// through SDL and Xlib, which are not async-signal-safe: it is a last
+// effort by a process that is ending anyway. The handler runs once
+// (SA_RESETHAND), so a second fault inside it ends the process at once;
+// and if it hangs, because the crash came inside the window system while
+// it held its own lock, an alarm ends the process within two seconds by
+// the same signal. SIGKILL cannot be caught.
+const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+const int kFatalCount = sizeof(kFatalSignals) / sizeof(kFatalSignals[0]);
+struct sigaction g_previous[kFatalCount];
+bool g_handling = false;
+volatile sig_atomic_t g_dying = 0;
+
+void RestorePreviousHandler(int sig) {
+    for (int i = 0; i < kFatalCount; i++) {
+        if (kFatalSignals[i] == sig) {
+            sigaction(sig, &g_previous[i], nullptr);
+        }
+    }
+}
+
+void DieBySameSignal(int) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, g_dying);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr); // delivered now, as before
+}
+
+void GiveModeBackAndDie(int sig) {
+    RestorePreviousHandler(sig);
+    g_dying = sig;
+    signal(SIGALRM, DieBySameSignal);
+    alarm(2);
+    if (sdl.modeInForce) {
+        ChangeDisplaySettingsA(nullptr, 0);
+    }
+    // Pending until the handler returns, then handled as before.
+    raise(sig);
+}
+
+void HandleFatalSignals() {
+    if (g_handling) {
+        return;
+    }
+    g_handling = true;
+    struct sigaction action = {};
+    action.sa_handler = GiveModeBackAndDie;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < kFatalCount; i++) {
+        sigaction(kFatalSignals[i], &action, &g_previous[i]);
+    }
+}
+
+void UnhandleFatalSignals() {
+    if (g_handling) {
+        for (int sig : kFatalSignals) {
+            RestorePreviousHandler(sig);
+        }
+        g_handling = false;
+    }
 }
 
 // A full-screen window takes the mode in force when it is shown.
@@ -409,6 +485,7 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     }
     sdl.mode = best;
     sdl.modeInForce = true;
+    HandleFatalSignals();
     return DISP_CHANGE_SUCCESSFUL;
 }
 
@@ -470,6 +547,7 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
 void SdlPlatformQuit() {
     CoreReset();
     SDL_Quit();
+    UnhandleFatalSignals();
     sdl = SdlState{};
 }
 

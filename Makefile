@@ -15,6 +15,7 @@
 # make test-stress  - the X11, end-to-end and Wayland tests, rounds over,
 #                     under stress-ng
 # make fuzz-long    - a fuzzing campaign (FUZZ_SECONDS) that keeps its corpus
+# make soak         - the program's memory over 100 000 frames and 50 rebuilds
 # The builds are CMake's presets (CMakePresets.json), each in its own
 # directory: build, build-immediate, build-sanitize, build-fuzz,
 # build-windows, build-web, build-package. Every test is a CTest test with
@@ -23,7 +24,7 @@ JOBS ?= $(shell nproc)
 DEPS = scripts/install-deps
 
 .PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-fresh fuzz \
-	fuzz-build fuzz-long \
+	fuzz-build fuzz-long soak \
 	windows windows-package test-windows web web-run test-web bench-web package bench clean
 
 all: build
@@ -86,6 +87,12 @@ fuzz-build:
 FUZZ_CORPUS ?= fuzz-corpus
 fuzz-long: fuzz-build
 	tests/harness/fuzz-long build-fuzz/tests/fuzz/dib_fuzzer $(FUZZ_SECONDS) $(FUZZ_CORPUS)
+
+# The real program for 100 000 frames under Xvfb, an F1 rebuild every
+# 2000, its resident set and heap printed every 10 000 frames (about a
+# quarter of an hour).
+soak: build
+	tests/harness/with-xvfb 640x480x16 build/tests/memory_soak 100000 2000 10000 --check
 
 # Medians of five repetitions; the summary at the end compares them.
 bench: build

@@ -283,6 +283,12 @@ TEST(EndToEnd, BadBitmapsEndInTheirMessagesAndStatusZero) {
         {"empty", "&& : > Data/Particle.bmp", true},
         {"truncated", "&& head -c 3000 Data/Particle.bmp > t && mv t Data/Particle.bmp", true},
         {"a directory", "&& rm Data/Particle.bmp && mkdir Data/Particle.bmp", true},
+        // Neither may hold the start up: a pipe no one writes to, endless
+        // zeros, and 2 GB of nothing.
+        {"a FIFO with no writer", "&& rm Data/Particle.bmp && mkfifo Data/Particle.bmp", true},
+        {"a link to /dev/zero", "&& rm Data/Particle.bmp && ln -s /dev/zero Data/Particle.bmp",
+         true},
+        {"a sparse 2 GB file", "&& rm Data/Particle.bmp && truncate -s 2G Data/Particle.bmp", true},
         // Header size 108 at byte 14.
         {"version 4 header",
          "&& printf '\\154' | dd of=Data/Particle.bmp bs=1 seek=14 conv=notrunc", true},

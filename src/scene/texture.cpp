@@ -2,7 +2,8 @@
 
 #include "platform/gl.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 uint32_t texture[1];
@@ -12,12 +13,12 @@ RgbImage* LoadBMP(const char* path) {
         return nullptr;
     }
     // Only to learn whether the file exists: a missing file is not an error
-    // the loader should announce.
-    FILE* file = fopen(path, "r");
-    if (!file) {
+    // the loader should announce. Asked without opening it: opening a FIFO
+    // would wait for a writer for good.
+    struct stat st;
+    if (stat(path, &st) != 0) {
         return nullptr;
     }
-    fclose(file);
     return auxDIBImageLoadA(path);
 }
 

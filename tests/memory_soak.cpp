@@ -5,9 +5,12 @@
 // the message box are wrapped at link time (--wrap) to count frames, press
 // keys as a person would, and answer the start question No.
 //   memory_soak FRAMES REBUILD-EVERY REPORT-EVERY [--check]
-// With --check it fails when the heap after the last rebuild is more than
-// 64 KB above the heap after the fifth, or, over a long run, the resident
-// set grew by 1 MB or more from the first report to the last.
+// With --check it fails when the heap of the last window is more than 64 KB
+// above the heap of the window after the fifth rebuild, or, over a long
+// run, the resident set grew by 1 MB or more from the first report to the
+// last. A window's heap is the least in use at any of its buffer swaps:
+// the GL driver's allocations for the frame in flight come and go, the
+// rest is what the program and the libraries below it keep.
 #include "platform/core.h"
 #include "platform/sdl_platform.h"
 #include "platform/win32.h"
@@ -26,7 +29,7 @@ namespace {
 long g_frames = 0, g_limit = 0, g_rebuildEvery = 0, g_reportEvery = 0;
 int g_rebuilds = 0;
 HDC g_lastDC = nullptr;
-double g_heapAfterFifth = -1, g_heapAfterLast = -1;
+double g_heapAfterFifth = -1, g_heapAfterLast = -1; // least in use, per window
 std::vector<double> g_rss;
 
 double ResidentMB() {
@@ -59,12 +62,14 @@ extern "C" BOOL WINAPI __wrap_SwapBuffers(HDC dc) {
     const BOOL shown = __real_SwapBuffers(dc);
     g_frames++;
     if (g_lastDC && dc != g_lastDC) {
-        // The first frame of a rebuilt window: the rebuild is done.
-        g_rebuilds++;
-        if (g_rebuilds == 5) {
-            g_heapAfterFifth = HeapBytes();
+        g_rebuilds++; // the first frame of a rebuilt window
+    }
+    const double heap = HeapBytes();
+    if (g_rebuilds >= 5) {
+        double& window = g_rebuilds == 5 ? g_heapAfterFifth : g_heapAfterLast;
+        if (dc != g_lastDC || heap < window) {
+            window = heap;
         }
-        g_heapAfterLast = HeapBytes();
     }
     g_lastDC = dc;
     if (g_frames % g_reportEvery == 0) {
@@ -113,9 +118,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
-    if (g_heapAfterFifth >= 0) {
+    if (g_heapAfterFifth >= 0 && g_heapAfterLast >= 0) {
         const double growth = g_heapAfterLast - g_heapAfterFifth;
-        printf("heap after rebuild %d less after rebuild 5: %+.0f bytes (at most 65536)\n",
+        printf("heap of the window after rebuild %d less after rebuild 5: %+.0f bytes (at most "
+               "65536)\n",
                g_rebuilds, growth);
         ok = ok && growth <= 65536;
     }

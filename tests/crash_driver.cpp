@@ -1,0 +1,53 @@
+// The real program (WinMain over the SDL layer) that crashes in full
+// screen: its start question answered Yes (--wrap=MessageBoxA), and at the
+// 60th frame, right after the buffer swap (--wrap=SwapBuffers), a real
+// fault or abort in the program's own code, as a bug would make one.
+//   crash_driver SEGV|ABRT
+#include "platform/win32.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* g_crash = "";
+int g_frames = 0;
+
+} // namespace
+
+extern "C" BOOL WINAPI __real_SwapBuffers(HDC dc);
+extern "C" BOOL WINAPI __wrap_SwapBuffers(HDC dc) {
+    const BOOL shown = __real_SwapBuffers(dc);
+    if (++g_frames == 60) {
+        // Only a crash in full screen shows anything: the display must be
+        // in the program's mode by now.
+        SDL_DisplayMode mode;
+        if (SDL_GetCurrentDisplayMode(0, &mode) != 0 || mode.w != 640 || mode.h != 480) {
+            fprintf(stderr, "crash_driver: not full screen at 640 x 480\n");
+            exit(3);
+        }
+        if (strcmp(g_crash, "SEGV") == 0) {
+            volatile int* nowhere = nullptr;
+            *nowhere = 1;
+        }
+        abort();
+    }
+    return shown;
+}
+
+extern "C" int WINAPI __real_MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+extern "C" int WINAPI __wrap_MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    return (type & 0xF) == MB_YESNO ? IDYES : __real_MessageBoxA(owner, text, caption, type);
+}
+
+int main(int argc, char** argv) {
+    if (argc != 2 || (strcmp(argv[1], "SEGV") != 0 && strcmp(argv[1], "ABRT") != 0)) {
+        return 2;
+    }
+    g_crash = argv[1];
+    SDL_SetMainReady();
+    return WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOW);
+}

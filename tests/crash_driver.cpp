@@ -1,12 +1,13 @@
 // The real program (WinMain over the SDL layer) that crashes in full
 // screen: its start question answered Yes (--wrap=MessageBoxA), and at the
-// 60th frame, right after the buffer swap (--wrap=SwapBuffers), a real
-// fault or abort in the program's own code, as a bug would make one.
+// 60th frame, right after the buffer swap (--wrap=SwapBuffers), SIGSEGV or
+// an abort from the program's own code, as a bug would make one.
 //   crash_driver SEGV|ABRT
 #include "platform/win32.h"
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,9 +30,10 @@ extern "C" BOOL WINAPI __wrap_SwapBuffers(HDC dc) {
             fprintf(stderr, "crash_driver: not full screen at 640 x 480\n");
             exit(3);
         }
+        // A segmentation fault as the kernel delivers one; a store through
+        // a null pointer would not reach it under UBSan, which stops first.
         if (strcmp(g_crash, "SEGV") == 0) {
-            volatile int* nowhere = nullptr;
-            *nowhere = 1;
+            raise(SIGSEGV);
         }
         abort();
     }

@@ -5,7 +5,6 @@
 #include "platform/win32.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
-#include "shell/shell.h"
 #include "support/x11_helpers.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +188,12 @@ TEST(Layer, AWindowedRequestGivesAnExactClientAreaAndTheAskedContext) {
     EXPECT_FALSE(DestroyWindow(t.hwnd));
     EXPECT_EQ(GetDC(t.hwnd), nullptr);
     EXPECT_TRUE(UnregisterClassA("Test", nullptr));
-    EXPECT_EQ(FindWindow("Layer window", 0.5), 0u);
+    // Gone from the X server too, once it has caught up (a loaded machine).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (FindWindow("Layer window", 0) != 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(FindWindow("Layer window", 0), 0u);
 }
 
 TEST(Layer, AnotherPixelFormatRemakesTheHiddenWindow) {

@@ -86,6 +86,34 @@ TEST_F(Core, AWindowGetsItsSizeAsItIsMadeAndIsActivatedWhenShown) {
     EXPECT_EQ(r.right - r.left, 640); // a pop-up has no frame
 }
 
+// The window system's reports in turn, after the window was shown active:
+// each reaches the program only as a change of what it was told last.
+TEST_F(Core, ActivationIsToldOnlyWhenItChanges) {
+    HWND w = Make();
+    ShowWindow(w, SW_SHOW);
+    struct Step {
+        const char* report;
+        bool active, minimized;
+        bool told;
+    };
+    const Step steps[] = {
+        {"the focus, late, of the window shown", true, false, false},
+        {"the focus lost", false, false, true},
+        {"lost again", false, false, false},
+        {"minimised", false, true, true},
+        {"the focus lost as it minimises", false, true, false},
+        {"restored", true, false, true},
+        {"the focus that comes with it", true, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.report);
+        PostActivate(w, s.active, s.minimized);
+        const std::vector<Seen> told = {
+            {w, WM_ACTIVATE, MakeWParam(s.active ? WA_ACTIVE : WA_INACTIVE, s.minimized), 0}};
+        EXPECT_EQ(Pump(), s.told ? told : std::vector<Seen>{});
+    }
+}
+
 TEST_F(Core, AWindowTheNativeSideRefusesIsNotMade) {
     recorder::FailCall("NativeCreateWindow");
     EXPECT_FALSE(CreateWindowExA(0, "Test", "t", kFramed, 0, 0, 648, 511, nullptr, nullptr, nullptr,

@@ -25,6 +25,8 @@ struct HWND__ {
     HDC__ dc;
     int pixelFormat; // 0 until SetPixelFormat
     NativeWindow* native;
+    // The activation the program was last told of (WM_ACTIVATE's wParam).
+    WPARAM activation = ~(WPARAM)0;
 };
 
 // HGLRC__ is the layer's own: the core only keeps the list of them.
@@ -55,6 +57,13 @@ void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam);
 // that comes before any frame has been drawn since its key-down waits for
 // the next SwapBuffers: every press, however short, is seen by one frame.
 void PostKey(HWND w, bool down, UINT vk, bool repeat = false, unsigned scanCode = 0);
+// Queues WM_ACTIVATE for a change of the window's activation, and nothing
+// when the program was last told the same: Windows sends it once for each
+// change, while the window system may report a focus the window was given
+// when shown (SDL tells of X's focus some 200 ms late), or a minimise and
+// a focus loss for one change. A stray message would also change the exit
+// status, which is the last message's wParam.
+void PostActivate(HWND w, bool active, bool minimized);
 // Key-ups for every key still down, as when the window loses the keyboard.
 void ReleaseKeys(HWND w);
 // A close request from outside the windows (a signal, a closing page): the

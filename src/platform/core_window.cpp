@@ -43,6 +43,14 @@ void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     core.queue.push_back(MSG{w, message, wParam, lParam});
 }
 
+void PostActivate(HWND w, bool active, bool minimized) {
+    const WPARAM activation = MakeWParam(active ? WA_ACTIVE : WA_INACTIVE, minimized);
+    if (w->activation != activation) {
+        w->activation = activation;
+        Post(w, WM_ACTIVATE, activation, 0);
+    }
+}
+
 namespace {
 
 // A key message into the queue, or behind the key-up that waits for a
@@ -248,7 +256,8 @@ BOOL WINAPI ShowWindow(HWND w, int) {
         return FALSE;
     }
     const bool wasVisible = NativeShowWindow(w);
-    w->proc(w, WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0);
+    w->activation = MakeWParam(WA_ACTIVE, 0);
+    w->proc(w, WM_ACTIVATE, w->activation, 0);
     return wasVisible;
 }
 

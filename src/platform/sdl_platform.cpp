@@ -173,17 +173,17 @@ void QueueMessagesFor(const SDL_Event& e) {
         }
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-            Post(w, WM_ACTIVATE, MakeWParam(WA_INACTIVE, 1), 0);
+            PostActivate(w, false, true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
-            Post(w, WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0);
+            PostActivate(w, true, false);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             core.focus = w;
-            Post(w, WM_ACTIVATE, MakeWParam(WA_ACTIVE, Minimized(w)), 0);
+            PostActivate(w, true, Minimized(w));
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            Post(w, WM_ACTIVATE, MakeWParam(WA_INACTIVE, Minimized(w)), 0);
+            PostActivate(w, false, Minimized(w));
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             Post(w, WM_SIZE, SIZE_RESTORED, MakeLParam(e.window.data1, e.window.data2));

@@ -5,6 +5,8 @@
 
 var FountainPage = (function () {
   var screen = document.getElementById('screen');
+  // What goes full screen: the fountain, with the pad where there is one.
+  var stage = document.getElementById('stage') || screen;
   var notice = document.getElementById('notice');
   var current = null; // the window's canvas
   var fullscreenPending = false;
@@ -22,7 +24,7 @@ var FountainPage = (function () {
   // The cursor is hidden only over a canvas that is really full screen.
   function applyCursor() {
     if (!current) return;
-    var hide = !cursorVisible && document.fullscreenElement === current;
+    var hide = !cursorVisible && document.fullscreenElement === stage;
     current.style.cursor = hide ? 'none' : '';
   }
 
@@ -73,32 +75,38 @@ var FountainPage = (function () {
   }
   if (pad && (window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0)) {
     pad.hidden = false;
+    stage.classList.add('with-pad');
   }
 
   // Full screen needs a user gesture: ask now (an answer to a box is one),
-  // and when the browser refuses, on the next key press.
+  // and when the browser refuses, on the next key or tap. The stage goes
+  // full screen, so that a touch screen keeps its keys there.
   function enterFullscreen() {
-    if (!current || !current.requestFullscreen) {
+    if (!current || !stage.requestFullscreen) {
       say('This browser cannot show the fountain full screen.');
       return;
     }
     var canvas = current;
-    canvas.requestFullscreen().then(function () {
+    stage.requestFullscreen().then(function () {
       fullscreenPending = false;
       say('');
     }, function () {
       if (canvas !== current) return;
       fullscreenPending = true;
-      say('Press any key to go full screen.');
+      say('Tap or press a key to go full screen.');
     });
   }
 
-  window.addEventListener('keydown', function () {
-    if (fullscreenPending && !document.querySelector('.box-shade')) {
-      fullscreenPending = false;
-      enterFullscreen();
-    }
-  }, true);
+  // The events that let a page go full screen: a key, a click, the end of
+  // a touch.
+  ['keydown', 'mousedown', 'pointerup', 'touchend'].forEach(function (type) {
+    window.addEventListener(type, function () {
+      if (fullscreenPending && !document.querySelector('.box-shade')) {
+        fullscreenPending = false;
+        enterFullscreen();
+      }
+    }, true);
+  });
 
   if (!document.createElement('canvas').getContext('webgl')) {
     document.getElementById('nowebgl').hidden = false;
@@ -115,7 +123,9 @@ var FountainPage = (function () {
       canvas.height = height;
       canvas.id = 'canvas';
       canvas.style.visibility = 'hidden';
-      screen.replaceChildren(canvas);
+      var old = screen.querySelector('canvas');
+      if (old) old.remove();
+      screen.prepend(canvas);
       current = canvas;
       document.title = title;
       fullscreenPending = false;
@@ -182,19 +192,28 @@ var FountainPage = (function () {
         document.body.appendChild(shade);
         buttons.firstChild.focus();
 
-        // The box takes the keyboard while it is up, as a modal box does.
+        // While the box is up the program sees no key, as behind a modal
+        // box; of the browser's, only the keys that answer the box are
+        // taken (Return, Escape, and Y and N for a question): reload,
+        // find, Tab and the rest stay the browser's.
         var answeredBy = null; // the code of the key that answered
+        function answerFor(e) {
+          if (e.ctrlKey || e.altKey || e.metaKey) return 0;
+          var k = e.key.toLowerCase();
+          if (k === 'enter') return yesNo ? 6 : 1;
+          if (k === 'escape') return yesNo ? 7 : 1;
+          if (yesNo && k === 'y') return 6;
+          if (yesNo && k === 'n') return 7;
+          return 0;
+        }
         function onKey(e) {
           e.stopPropagation();
+          var id = answerFor(e);
+          if (!id) return;
           e.preventDefault();
           if (e.type !== 'keydown') return;
-          var k = e.key.toLowerCase();
           answeredBy = e.code;
-          if (k === 'enter') answer(yesNo ? 6 : 1);
-          else if (k === 'escape') answer(yesNo ? 7 : 1);
-          else if (yesNo && k === 'y') answer(6);
-          else if (yesNo && k === 'n') answer(7);
-          else answeredBy = null;
+          answer(id);
         }
         // The key that answered comes up after the box is gone: that
         // release, and no other key's, is the box's too.
@@ -221,6 +240,8 @@ var FountainPage = (function () {
     ended: function (status) {
       document.getElementById('ended-status').textContent = 'Exit status ' + status + '.';
       document.getElementById('ended').hidden = false;
+      // The keys have no program left to steer.
+      if (pad) pad.querySelectorAll('button').forEach(function (b) { b.disabled = true; });
       say('');
       window.fountainStatus = status;
       if (document.fullscreenElement) document.exitFullscreen().catch(function () {});

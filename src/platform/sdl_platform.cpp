@@ -59,6 +59,7 @@ struct NativeWindow {
 
 struct HGLRC__ {
     SDL_GLContext context;
+    bool paceAsked; // the swap interval, asked once the context is current
 };
 
 namespace {
@@ -422,11 +423,22 @@ HGLRC NativeCreateContext(HWND w) {
     SDL_GLContext previous = SDL_GL_GetCurrentContext();
     SDL_GLContext context = SDL_GL_CreateContext(Native(w));
     SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
-    return context ? new HGLRC__{context} : nullptr;
+    return context ? new HGLRC__{context, false} : nullptr;
 }
 
 bool NativeMakeCurrent(HWND w, HGLRC rc) {
-    return SDL_GL_MakeCurrent(w ? Native(w) : nullptr, rc ? rc->context : nullptr) == 0;
+    if (SDL_GL_MakeCurrent(w ? Native(w) : nullptr, rc ? rc->context : nullptr) != 0) {
+        return false;
+    }
+    // The swap paces the fountain, which has no clock: at the display's
+    // pace where the driver agrees. Where it refuses (Mesa's software
+    // renderer on Xvfb, vblank_mode=0), the swap returns at once, as
+    // before.
+    if (rc && !rc->paceAsked) {
+        rc->paceAsked = true;
+        SDL_GL_SetSwapInterval(1);
+    }
+    return true;
 }
 
 void NativeDeleteContext(HGLRC rc) {

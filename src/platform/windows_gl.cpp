@@ -15,6 +15,9 @@ Function System(const char* library, const char* name) {
     return module ? (Function)GetProcAddress(module, name) : nullptr;
 }
 
+// The context the swap interval was last asked for.
+HGLRC paced = nullptr;
+
 } // namespace
 
 BOOL WINAPI SwapBuffers(HDC dc) {
@@ -28,7 +31,22 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
     typedef BOOL(WINAPI * MakeCurrent)(HDC, HGLRC);
     static MakeCurrent makeCurrent = (MakeCurrent)System("opengl32.dll", "wglMakeCurrent");
     GatherFlush();
-    return makeCurrent ? makeCurrent(dc, rc) : FALSE;
+    if (!makeCurrent || !makeCurrent(dc, rc)) {
+        return FALSE;
+    }
+    // The swap paces the fountain, which has no clock: at the display's
+    // pace, once for each context, where the driver offers the extension.
+    // Refused or absent, the swap returns as it always has.
+    if (rc && rc != paced) {
+        paced = rc;
+        typedef BOOL(WINAPI * SwapInterval)(int);
+        const SwapInterval swapInterval =
+            (SwapInterval)(Function)wglGetProcAddress("wglSwapIntervalEXT");
+        if (swapInterval) {
+            swapInterval(1);
+        }
+    }
+    return TRUE;
 }
 
 BOOL WINAPI wglDeleteContext(HGLRC rc) {
@@ -36,6 +54,9 @@ BOOL WINAPI wglDeleteContext(HGLRC rc) {
     static DeleteContext deleteContext = (DeleteContext)System("opengl32.dll", "wglDeleteContext");
     if (rc == wglGetCurrentContext()) {
         GatherFlush();
+    }
+    if (rc == paced) {
+        paced = nullptr; // a new context may get its handle
     }
     return deleteContext ? deleteContext(rc) : FALSE;
 }

@@ -84,7 +84,7 @@ test('full screen: Return answers Yes, the canvas asks for full screen', async (
     await fullScreenAsked(page);
     // The cursor is hidden only while the canvas is really full screen.
     assert.ok(await page.$eval('#canvas', (c) =>
-      (c.style.cursor === 'none') === (document.fullscreenElement === c)));
+      (c.style.cursor === 'none') === (document.fullscreenElement === document.getElementById('stage'))));
     const g = await b.waitForGlow(page, 60, (x) => x.count > 100);
     assert.ok(g.count > 100, JSON.stringify(g));
     await page.keyboard.down('Escape');
@@ -187,10 +187,12 @@ async function waitForMessage(page, message, vk) {
     { timeout: 10000 }, message, vk);
 }
 
+const isFullScreen = () => document.fullscreenElement === document.getElementById('stage');
+
 // Full screen asked for: granted, or the page asking for a key to grant it.
 async function fullScreenAsked(page) {
-  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('canvas') ||
-    /Press any key to go full screen/.test(document.getElementById('notice').textContent),
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage') ||
+    document.getElementById('notice').textContent === 'Tap or press a key to go full screen.',
     { timeout: 10000 });
 }
 
@@ -290,29 +292,60 @@ test("right after the answer, only the answering key's release is the box's", as
   });
 });
 
-test("the browser keeps its own keys; the program's keys are the program's", async () => {
+test("the browser keeps its own keys; the box's and the program's keys are theirs", async () => {
   await b.withPage(browser, dir, async (page) => {
-    await windowed(page);
-    // After the program's handlers: was the key kept from the browser?
+    // [state, modifier, key, kept from the browser]
+    const cases = [
+      // The start question: only the keys that answer it, the last of them
+      // answering it.
+      ['a box', 'Control', 'r', false], ['a box', 'Control', 'f', false],
+      ['a box', null, 'F5', false], ['a box', 'Control', 'l', false],
+      ['a box', null, 'F12', false], ['a box', null, 'Tab', false],
+      ['a box', null, 'PageUp', false], ['a box', null, 'n', true],
+      // The fountain running: only the program's keys.
+      ['running', 'Control', 'r', false], ['running', 'Control', 'f', false],
+      ['running', null, 'F5', false], ['running', 'Control', 'l', false],
+      ['running', null, 'F12', false], ['running', null, 'Tab', true],
+      ['running', null, 'F1', true], ['running', null, 'PageUp', true],
+    ];
+    await b.waitForBox(page, 'Start FullScreen?');
     await page.evaluate(() => {
+      window.fountainMessages = [];
       window.keptFromBrowser = {};
-      window.addEventListener('keydown', (e) => {
+      // Was the key kept from the browser? Asked after the page's own
+      // listeners on the window: a box's stop the key there, and this one
+      // runs after them.
+      window.recordKept = (e) => {
         window.keptFromBrowser[(e.ctrlKey ? 'Control+' : '') + e.key] = e.defaultPrevented;
         e.preventDefault(); // no reload or find bar here, whatever the answer
-      });
+      };
+      window.addEventListener('keydown', (e) => { if (e.cancelBubble) window.recordKept(e); }, true);
     });
-    const cases = [['Control', 'r', false], ['Control', 'f', false], [null, 'F5', false],
-                   ['Control', 'l', false], [null, 'F12', false], [null, 'Tab', true],
-                   [null, 'F1', true], [null, 'PageUp', true]];
-    for (const [mod, key, kept] of cases) {
+    let running = false;
+    for (const [state, mod, key, kept] of cases) {
+      if (state === 'running' && !running) {
+        running = true;
+        await page.waitForSelector('#canvas');
+        await sleep(300);
+        // After the program's, which it sets on the window with its own.
+        await page.evaluate(() => window.addEventListener('keydown', window.recordKept));
+      }
+      const old = key === 'F1' ? await page.$('#canvas') : null;
       if (mod) await page.keyboard.down(mod);
       await page.keyboard.press(key);
       if (mod) await page.keyboard.up(mod);
       const name = (mod ? mod + '+' : '') + key;
       const got = await page.evaluate((n) => window.keptFromBrowser[n], name);
-      assert.strictEqual(got, kept, name);
-      if (key === 'F1') await nextCanvas(page, null);
+      assert.strictEqual(got, kept, `${name} with ${state}`);
+      if (state === 'a box' && !kept) {
+        assert.ok(await b.box(page), `${name} left the box up`);
+      }
+      if (key === 'F1') await nextCanvas(page, old);
     }
+    // Behind the box the program saw no key: Page Up reached it once.
+    await waitForMessage(page, b.WM_KEYUP, 0x21);
+    const seen = await page.evaluate(() => window.fountainMessages.filter((m) => m[1] === 0x21));
+    assert.deepStrictEqual(seen, [[b.WM_KEYDOWN, 0x21], [b.WM_KEYUP, 0x21]]);
   });
 });
 
@@ -321,8 +354,7 @@ test('full screen left by the browser: a window, the cursor shown, F1 full scree
     await b.waitForBox(page, 'Start FullScreen?');
     await page.keyboard.press('Enter'); // Yes
     await page.waitForSelector('#canvas');
-    await page.waitForFunction(() => document.fullscreenElement === document.getElementById('canvas'),
-      { timeout: 10000 });
+    await page.waitForFunction(isFullScreen, { timeout: 10000 });
     assert.strictEqual(await page.$eval('#canvas', (c) => c.style.cursor), 'none');
     const full = await page.$('#canvas');
     await page.evaluate(() => document.exitFullscreen());
@@ -336,6 +368,99 @@ test('full screen left by the browser: a window, the cursor shown, F1 full scree
     await page.keyboard.press('F1');
     await nextCanvas(page, window1);
     await fullScreenAsked(page);
+  });
+});
+
+// Touch screens of every size, on their side and upright: the fountain and
+// its keys wholly in view without scrolling, every target at least 44 px,
+// and at the end the message and "Start again" in view, the keys off.
+test('touch screens of every size: fountain and keys in view, 44 px targets, the end in view', async () => {
+  const screens = [['a phone on its side', 844, 390], ['a tablet', 1024, 768],
+                   ['a large tablet', 1366, 1024], ['a phone upright', 390, 844]];
+  for (const [name, width, height] of screens) {
+    await b.withPage(browser, dir, async (page) => {
+      await page.setViewport({ width, height, isMobile: true, hasTouch: true });
+      await page.reload();
+      const rects = (selector) => page.$$eval(selector, (es) => es.map((e) => {
+        const r = e.getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height, disabled: e.disabled };
+      }));
+      const inView = (r) => r.x >= 0 && r.y >= 0 && r.x + r.width <= width + 0.5 &&
+        r.y + r.height <= height + 0.5;
+      const check = (what, list) => {
+        assert.ok(list.length > 0, `${name}: no ${what}`);
+        for (const r of list) {
+          assert.ok(inView(r), `${name}: ${what} out of view: ${JSON.stringify(r)}`);
+          assert.ok(r.width >= 44 && r.height >= 44, `${name}: ${what} too small: ${JSON.stringify(r)}`);
+        }
+      };
+      await page.waitForSelector('.box');
+      check('box button', await rects('.box button'));
+      await (await page.$('.box button[data-id="7"]')).tap();
+      await page.waitForSelector('#canvas');
+      check('canvas', await rects('#canvas'));
+      check('key', await rects('#pad button'));
+      assert.strictEqual(await page.evaluate(() => window.scrollY), 0, name);
+      await (await page.$('#pad button[data-vk="27"]')).tap();
+      const ended = await b.endedStatus(page, 60000);
+      assert.strictEqual(ended.status, 27, name);
+      const [message] = await rects('#ended span');
+      assert.ok(inView(message), `${name}: the end message out of view: ${JSON.stringify(message)}`);
+      check('"Start again"', await rects('#again'));
+      assert.ok((await rects('#pad button')).every((r) => r.disabled), `${name}: the keys still live`);
+    });
+  }
+});
+
+// Full screen on a touch screen holds the fountain and its keys: steered,
+// switched and quit from there.
+test('full screen on a touch screen keeps the keys: steered, and quit from there', async () => {
+  await b.withPage(browser, dir, async (page) => {
+    await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
+    await page.reload();
+    await page.waitForSelector('.box');
+    await (await page.$('.box button[data-id="6"]')).tap(); // Yes
+    await page.waitForSelector('#canvas');
+    await fullScreenAsked(page);
+    if (!(await page.evaluate(isFullScreen))) await (await page.$('#canvas')).tap();
+    await page.waitForFunction(isFullScreen, { timeout: 10000 });
+    const keys = await page.$$eval('#pad button', (bs) => bs.map((x) => {
+      const r = x.getBoundingClientRect();
+      return document.fullscreenElement.contains(x) && r.width >= 44 && r.height >= 44 &&
+        r.bottom <= innerHeight && r.right <= innerWidth;
+    }));
+    assert.ok(keys.length === 17 && keys.every((k) => k), JSON.stringify(keys));
+    const start = await b.waitForGlow(page, 120, (g) => g.count > 2000);
+    const touch = await (await page.$('#pad button[data-vk="102"]')).touchStart();
+    const leaning = await b.waitForGlow(page, 90, (g) => g.cx > start.cx + 30);
+    await touch.end();
+    assert.ok(leaning.cx > start.cx + 30, JSON.stringify([start, leaning]));
+    await (await page.$('#pad button[data-vk="27"]')).tap();
+    const ended = await b.endedStatus(page, 60000);
+    assert.strictEqual(ended.status, 27);
+  });
+});
+
+test('a full screen the browser refuses is asked for again by the next tap', async () => {
+  await b.withPage(browser, dir, async (page) => {
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await page.evaluateOnNewDocument(() => {
+      const real = Element.prototype.requestFullscreen;
+      let refused = false;
+      Element.prototype.requestFullscreen = function () {
+        if (refused) return real.apply(this, arguments);
+        refused = true;
+        return Promise.reject(new TypeError('refused'));
+      };
+    });
+    await page.reload();
+    await page.waitForSelector('.box');
+    await (await page.$('.box button[data-id="6"]')).tap();
+    await page.waitForFunction(() => document.getElementById('notice').textContent ===
+      'Tap or press a key to go full screen.', { timeout: 10000 });
+    await (await page.$('#canvas')).tap();
+    await page.waitForFunction(isFullScreen, { timeout: 10000 });
+    assert.strictEqual(await page.$eval('#notice', (n) => n.textContent), '');
   });
 });
 

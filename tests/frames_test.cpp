@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,19 +14,22 @@ namespace {
 
 struct Image {
     int width = 0, height = 0;
-    std::vector<unsigned char> rgb; // top row first
+    int channels = 3;
+    std::vector<unsigned char> rgb; // top row first; RGBA when channels is 4
     const unsigned char* at(int x, int y) const {
-        return &rgb[((size_t)y * width + x) * 3];
+        return &rgb[((size_t)y * width + x) * channels];
     }
 };
 
+// As stored: RGB, or RGBA for a picture with an alpha channel.
 bool ReadPng(const std::string& path, Image* image) {
     png_image png = {};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str())) {
         return false;
     }
-    png.format = PNG_FORMAT_RGB;
+    image->channels = (png.format & PNG_FORMAT_FLAG_ALPHA) ? 4 : 3;
+    png.format = image->channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     image->width = (int)png.width;
     image->height = (int)png.height;
     image->rgb.resize(PNG_IMAGE_SIZE(png));
@@ -89,6 +93,44 @@ TEST_F(Frames, ASteeredAndScatteredFrameMatchesItsGoldenImage) {
         off += d > 2;
     }
     EXPECT_LE(off, got.rgb.size() / 1000) << "worst difference " << worst;
+}
+
+// The icons' pictures: the glow on a transparent background, each pixel as
+// opaque as it is bright, so that over black it is the frame again; and a
+// picture averaged down from a larger one is the average of its blocks.
+TEST_F(Frames, AnIconOverBlackIsTheFrame) {
+    const Image frame = Render("--size 64x64 --zoom -40", 300);
+    const Image icon = Render("--size 64x64 --zoom -40 --alpha", 300);
+    ASSERT_EQ(icon.channels, 4);
+    int transparent = 0, worst = 0;
+    for (int y = 0; y < 64; y++) {
+        for (int x = 0; x < 64; x++) {
+            const unsigned char *f = frame.at(x, y), *p = icon.at(x, y);
+            transparent += p[3] == 0;
+            EXPECT_EQ(p[3], std::max(f[0], std::max(f[1], f[2])));
+            for (int c = 0; c < 3; c++) {
+                worst = std::max(worst, std::abs(p[c] * p[3] / 255 - f[c]));
+            }
+        }
+    }
+    EXPECT_LE(worst, 1);                 // rounding only
+    EXPECT_GT(transparent, 64 * 64 / 4); // the background is see-through
+
+    const Image big = Render("--size 64x64 --zoom -40", 300);
+    const Image small = Render("--size 64x64 --zoom -40 --shrink 8", 300);
+    ASSERT_EQ(small.width, 8);
+    ASSERT_EQ(small.height, 8);
+    for (int y = 0; y < 8; y++) {
+        for (int x = 0; x < 8; x++) {
+            int sum = 0;
+            for (int dy = 0; dy < 8; dy++) {
+                for (int dx = 0; dx < 8; dx++) {
+                    sum += big.at(x * 8 + dx, y * 8 + dy)[0];
+                }
+            }
+            EXPECT_EQ(small.at(x, y)[0], (sum + 32) / 64) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(Frames, TheSameCommandGivesTheSamePixels) {

@@ -9,6 +9,11 @@
 //                         numpad6 tab
 //     --col N --zoom Z --slowdown S --xspeed X --yspeed Y
 //                         emitter settings, as the keyboard would set them
+//     --alpha             the glow on a transparent background: each pixel's
+//                         opacity is its brightness, so that the picture over
+//                         black is the frame (for icons)
+//     --shrink N          rendered N times larger and averaged down, N x N
+//                         pixels into one (for icons too small to draw at)
 //
 // Frame 1 is the first frame drawn after the pool is seeded. The same
 // command gives the same pixels on the same renderer: rand() is never
@@ -21,6 +26,7 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +63,50 @@ int KeyCode(const std::string& name) {
     return (*end || code < 0 || code > 255) ? -1 : (int)code;
 }
 
-bool WritePng(const std::string& path, const std::vector<unsigned char>& rgb) {
+// Averages each N x N block of the frame (rows bottom to top, as GL reads
+// them) into one pixel, and with `alpha` gives every pixel an opacity: its
+// brightest channel, the colour divided by it. The glow is added to black,
+// so the frame is already the colour times its opacity.
+std::vector<unsigned char> Picture(const std::vector<unsigned char>& rgb, int n, bool alpha,
+                                   int* width, int* height) {
+    *width = g_width / n;
+    *height = g_height / n;
+    const int channels = alpha ? 4 : 3;
+    std::vector<unsigned char> out((size_t)*width * *height * channels);
+    for (int y = 0; y < *height; y++) {
+        for (int x = 0; x < *width; x++) {
+            unsigned sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < n; dy++) {
+                for (int dx = 0; dx < n; dx++) {
+                    const unsigned char* p =
+                        &rgb[((size_t)(y * n + dy) * g_width + x * n + dx) * 3];
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
+            }
+            unsigned char* q = &out[((size_t)y * *width + x) * channels];
+            const unsigned area = (unsigned)(n * n);
+            unsigned c[3];
+            for (int i = 0; i < 3; i++) {
+                c[i] = (sum[i] + area / 2) / area;
+            }
+            if (!alpha) {
+                q[0] = (unsigned char)c[0], q[1] = (unsigned char)c[1], q[2] = (unsigned char)c[2];
+                continue;
+            }
+            const unsigned a = std::max(c[0], std::max(c[1], c[2]));
+            for (int i = 0; i < 3; i++) {
+                q[i] = (unsigned char)(a ? (c[i] * 255 + a / 2) / a : 0);
+            }
+            q[3] = (unsigned char)a;
+        }
+    }
+    return out;
+}
+
+bool WritePng(const std::string& path, const std::vector<unsigned char>& pixels, int width,
+              int height, bool alpha) {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) {
         return false;
@@ -70,12 +119,13 @@ bool WritePng(const std::string& path, const std::vector<unsigned char>& rgb) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, g_width, g_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     // GL's rows run bottom to top, PNG's top to bottom.
-    for (int y = g_height - 1; y >= 0; y--) {
-        png_write_row(png, (png_const_bytep)&rgb[(size_t)y * g_width * 3]);
+    const size_t row = (size_t)width * (alpha ? 4 : 3);
+    for (int y = height - 1; y >= 0; y--) {
+        png_write_row(png, (png_const_bytep)&pixels[y * row]);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -85,7 +135,8 @@ bool WritePng(const std::string& path, const std::vector<unsigned char>& rgb) {
 int Usage(const char* program) {
     fprintf(stderr,
             "usage: %s [--size WxH] [--out PREFIX] [--data DIR] [--hold KEY:FROM-TO]... [--col N] "
-            "[--zoom Z] [--slowdown S] [--xspeed X] [--yspeed Y] FRAME...\n",
+            "[--zoom Z] [--slowdown S] [--xspeed X] [--yspeed Y] [--alpha] [--shrink N] "
+            "FRAME...\n",
             program);
     return 2;
 }
@@ -96,6 +147,8 @@ int main(int argc, char** argv) {
     std::string prefix = "frame", data = ".";
     std::vector<Hold> holds;
     std::set<int> wanted;
+    bool alpha = false;
+    int shrink = 1;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -127,13 +180,20 @@ int main(int argc, char** argv) {
             xspeed = (float)atof(argv[++i]);
         } else if (arg == "--yspeed" && hasValue) {
             yspeed = (float)atof(argv[++i]);
+        } else if (arg == "--alpha") {
+            alpha = true;
+        } else if (arg == "--shrink" && hasValue) {
+            shrink = atoi(argv[++i]);
+            if (shrink < 1 || shrink > 64) {
+                return Usage(argv[0]);
+            }
         } else if (!arg.empty() && arg[0] != '-' && atoi(arg.c_str()) > 0) {
             wanted.insert(atoi(arg.c_str()));
         } else {
             return Usage(argv[0]);
         }
     }
-    if (wanted.empty() || slowdown <= 0.0f) {
+    if (wanted.empty() || slowdown <= 0.0f || g_width % shrink || g_height % shrink) {
         return Usage(argv[0]);
     }
 
@@ -170,7 +230,9 @@ int main(int argc, char** argv) {
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, g_width, g_height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
             const std::string path = prefix + std::to_string(frame) + ".png";
-            if (!WritePng(path, rgb)) {
+            int width, height;
+            const std::vector<unsigned char> picture = Picture(rgb, shrink, alpha, &width, &height);
+            if (!WritePng(path, picture, width, height, alpha)) {
                 fprintf(stderr, "fountain-frames: cannot write %s\n", path.c_str());
                 return 1;
             }

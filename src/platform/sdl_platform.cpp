@@ -433,10 +433,16 @@ bool NativeMakeCurrent(HWND w, HGLRC rc) {
     // The swap paces the fountain, which has no clock: at the display's
     // pace where the driver agrees. Where it refuses (Mesa's software
     // renderer on Xvfb, vblank_mode=0), the swap returns at once, as
-    // before.
+    // before. Not under SDL's own Wayland driver: there SDL paces by
+    // waiting for the compositor's frame callbacks, and with that wait
+    // sway 1.7 crashed on nearly every F1 rebuild on a busy machine (it
+    // did on 4 of 4 tries, and on none of 4 without it).
     if (rc && !rc->paceAsked) {
         rc->paceAsked = true;
-        SDL_GL_SetSwapInterval(1);
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || strcmp(driver, "wayland") != 0) {
+            SDL_GL_SetSwapInterval(1);
+        }
     }
     return true;
 }

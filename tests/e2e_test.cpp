@@ -270,41 +270,35 @@ TEST(EndToEnd, FullScreenClosedByACloseRequest) {
     EXPECT_EQ(p.errors, "");
 }
 
-// A bad bitmap: the loader's box (over the fountain's window), then
-// "Initialization Failed." (with the window gone), then exit status 0.
+// A bad or missing bitmap: the loader's box (over the fountain's window),
+// then "Initialization Failed." (with the window gone), then exit status 0.
 TEST(EndToEnd, BadBitmapsEndInTheirMessagesAndStatusZero) {
     struct Case {
         const char* name;
         const char* prepare; // shell commands run in the working directory
-        bool loaderBox;
     };
     const Case cases[] = {
-        {"missing", "&& rm Data/Particle.bmp", false},
-        {"empty", "&& : > Data/Particle.bmp", true},
-        {"truncated", "&& head -c 3000 Data/Particle.bmp > t && mv t Data/Particle.bmp", true},
-        {"a directory", "&& rm Data/Particle.bmp && mkdir Data/Particle.bmp", true},
+        {"missing", "&& rm Data/Particle.bmp"},
+        {"empty", "&& : > Data/Particle.bmp"},
+        {"truncated", "&& head -c 3000 Data/Particle.bmp > t && mv t Data/Particle.bmp"},
+        {"a directory", "&& rm Data/Particle.bmp && mkdir Data/Particle.bmp"},
         // Neither may hold the start up: a pipe no one writes to, endless
         // zeros, and 2 GB of nothing.
-        {"a FIFO with no writer", "&& rm Data/Particle.bmp && mkfifo Data/Particle.bmp", true},
-        {"a link to /dev/zero", "&& rm Data/Particle.bmp && ln -s /dev/zero Data/Particle.bmp",
-         true},
-        {"a sparse 2 GB file", "&& rm Data/Particle.bmp && truncate -s 2G Data/Particle.bmp", true},
+        {"a FIFO with no writer", "&& rm Data/Particle.bmp && mkfifo Data/Particle.bmp"},
+        {"a link to /dev/zero", "&& rm Data/Particle.bmp && ln -s /dev/zero Data/Particle.bmp"},
+        {"a sparse 2 GB file", "&& rm Data/Particle.bmp && truncate -s 2G Data/Particle.bmp"},
         // Header size 108 at byte 14.
         {"version 4 header",
-         "&& printf '\\154' | dd of=Data/Particle.bmp bs=1 seek=14 conv=notrunc", true},
+         "&& printf '\\154' | dd of=Data/Particle.bmp bs=1 seek=14 conv=notrunc"},
         // 16384 x 16384 at 32 bits: a gigabyte declared in a 12 KB file.
-        {"1 GB declared",
-         "&& printf '\\000\\100\\000\\000\\000\\100\\000\\000\\001\\000\\040' "
-         "| dd of=Data/Particle.bmp bs=1 seek=18 conv=notrunc",
-         true},
+        {"1 GB declared", "&& printf '\\000\\100\\000\\000\\000\\100\\000\\000\\001\\000\\040' "
+                          "| dd of=Data/Particle.bmp bs=1 seek=18 conv=notrunc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string reports = ScratchDir("e2e-report");
         ClickWhenShown("Start FullScreen?", 2, 1);
-        if (c.loaderBox) {
-            ClickWhenShownCounting("Error", 1, 0, kFirstTitle, reports + "/loader");
-        }
+        ClickWhenShownCounting("Error", 1, 0, kFirstTitle, reports + "/loader");
         ClickWhenShownCounting("ERROR", 1, 0, kFirstTitle, reports + "/init");
         Program p = Launch(true, std::string(c.prepare) + " >/dev/null 2>&1");
         ASSERT_GT(p.pid, 0);
@@ -317,13 +311,11 @@ TEST(EndToEnd, BadBitmapsEndInTheirMessagesAndStatusZero) {
                 return (bool)(in >> n);
             });
         };
-        EXPECT_TRUE(!c.loaderBox || written(reports + "/loader"));
+        EXPECT_TRUE(written(reports + "/loader"));
         EXPECT_TRUE(written(reports + "/init"));
         int windows = -1;
-        if (c.loaderBox) {
-            std::ifstream(reports + "/loader") >> windows;
-            EXPECT_EQ(windows, 1); // the fountain's window was up behind it
-        }
+        std::ifstream(reports + "/loader") >> windows;
+        EXPECT_EQ(windows, 1); // the fountain's window was up behind it
         windows = -1;
         std::ifstream(reports + "/init") >> windows;
         EXPECT_EQ(windows, 0); // torn down before "Initialization Failed."

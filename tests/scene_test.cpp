@@ -145,11 +145,15 @@ TEST_F(Scene, EachLoadMakesANewTextureName) {
     EXPECT_TRUE(glIsTexture(texture[0]));
 }
 
-TEST_F(Scene, AMissingBitmapFailsSilentlyWithNoTexture) {
+// The loader's box names the missing file in full, where it was looked
+// for: the current folder.
+TEST_F(Scene, AMissingBitmapIsNamedAndMakesNoTexture) {
     texture[0] = 0;
     EXPECT_FALSE(LoadGLTextures());
     EXPECT_EQ(texture[0], 0u);
-    EXPECT_TRUE(recorder::CallsNamed({"MessageBoxA"}).empty());
+    EXPECT_EQ(recorder::CallsNamed({"MessageBoxA"}),
+              std::vector<std::string>{"MessageBoxA(NULL,\"Failed to open DIB file " + dir +
+                                       "/Data/Particle.bmp.\n\",\"Error\",0x0)"});
     EXPECT_EQ(LoadBMP(nullptr), nullptr);
 }
 

@@ -2,8 +2,6 @@
 
 #include "platform/gl.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 
 uint32_t texture[1];
@@ -12,13 +10,9 @@ RgbImage* LoadBMP(const char* path) {
     if (!path) {
         return nullptr;
     }
-    // Only to learn whether the file exists: a missing file is not an error
-    // the loader should announce. Asked without opening it: opening a FIFO
-    // would wait for a writer for good.
-    struct stat st;
-    if (stat(path, &st) != 0) {
-        return nullptr;
-    }
+    // A missing file goes to the loader too: its box then names the file
+    // and the folders it was looked for in, before "Initialization
+    // Failed." (which names nothing).
     return auxDIBImageLoadA(path);
 }
 

@@ -14,6 +14,8 @@
 //                         black is the frame (for icons)
 //     --shrink N          rendered N times larger and averaged down, N x N
 //                         pixels into one (for icons too small to draw at)
+//     --bmp               24-bit Windows bitmaps (PREFIX<frame>.bmp) instead
+//                         of PNG, for the Windows installer's pictures
 //
 // Frame 1 is the first frame drawn after the pool is seeded. The same
 // command gives the same pixels on the same renderer: rand() is never
@@ -132,10 +134,48 @@ bool WritePng(const std::string& path, const std::vector<unsigned char>& pixels,
     return fclose(f) == 0;
 }
 
+// A 24-bit bitmap: the file and information headers, then the rows bottom
+// to top (as GL reads them), each padded to four bytes, in B, G, R order.
+bool WriteBmp(const std::string& path, const std::vector<unsigned char>& rgb, int width,
+              int height) {
+    const uint32_t stride = ((uint32_t)width * 3 + 3) & ~3u;
+    const uint32_t pixels = stride * (uint32_t)height;
+    std::vector<unsigned char> file(54, 0);
+    auto put = [&file](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; i++) {
+            file[at + i] = (unsigned char)(v >> (8 * i));
+        }
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, 54 + pixels, 4); // file size
+    put(10, 54, 4);         // pixels' offset
+    put(14, 40, 4);         // information header
+    put(18, (uint32_t)width, 4);
+    put(22, (uint32_t)height, 4);
+    put(26, 1, 2);  // planes
+    put(28, 24, 2); // bits per pixel
+    put(34, pixels, 4);
+    put(38, 2835, 4); // 72 dots per inch
+    put(42, 2835, 4);
+    for (int y = 0; y < height; y++) {
+        const unsigned char* row = &rgb[(size_t)y * width * 3];
+        for (int x = 0; x < width; x++) {
+            file.push_back(row[x * 3 + 2]);
+            file.push_back(row[x * 3 + 1]);
+            file.push_back(row[x * 3]);
+        }
+        file.resize(file.size() + (stride - (uint32_t)width * 3), 0);
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    const bool written = f && fwrite(file.data(), 1, file.size(), f) == file.size();
+    return (f ? fclose(f) == 0 : false) && written;
+}
+
 int Usage(const char* program) {
     fprintf(stderr,
             "usage: %s [--size WxH] [--out PREFIX] [--data DIR] [--hold KEY:FROM-TO]... [--col N] "
-            "[--zoom Z] [--slowdown S] [--xspeed X] [--yspeed Y] [--alpha] [--shrink N] "
+            "[--zoom Z] [--slowdown S] [--xspeed X] [--yspeed Y] [--alpha] [--shrink N] [--bmp] "
             "FRAME...\n",
             program);
     return 2;
@@ -147,7 +187,7 @@ int main(int argc, char** argv) {
     std::string prefix = "frame", data = ".";
     std::vector<Hold> holds;
     std::set<int> wanted;
-    bool alpha = false;
+    bool alpha = false, bmp = false;
     int shrink = 1;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
@@ -182,6 +222,8 @@ int main(int argc, char** argv) {
             yspeed = (float)atof(argv[++i]);
         } else if (arg == "--alpha") {
             alpha = true;
+        } else if (arg == "--bmp") {
+            bmp = true;
         } else if (arg == "--shrink" && hasValue) {
             shrink = atoi(argv[++i]);
             if (shrink < 1 || shrink > 64) {
@@ -193,7 +235,8 @@ int main(int argc, char** argv) {
             return Usage(argv[0]);
         }
     }
-    if (wanted.empty() || slowdown <= 0.0f || g_width % shrink || g_height % shrink) {
+    if (wanted.empty() || slowdown <= 0.0f || g_width % shrink || g_height % shrink ||
+        (bmp && alpha)) {
         return Usage(argv[0]);
     }
 
@@ -229,10 +272,11 @@ int main(int argc, char** argv) {
             glFinish();
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, g_width, g_height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-            const std::string path = prefix + std::to_string(frame) + ".png";
+            const std::string path = prefix + std::to_string(frame) + (bmp ? ".bmp" : ".png");
             int width, height;
             const std::vector<unsigned char> picture = Picture(rgb, shrink, alpha, &width, &height);
-            if (!WritePng(path, picture, width, height, alpha)) {
+            if (!(bmp ? WriteBmp(path, picture, width, height)
+                      : WritePng(path, picture, width, height, alpha))) {
                 fprintf(stderr, "fountain-frames: cannot write %s\n", path.c_str());
                 return 1;
             }

@@ -164,7 +164,9 @@ TEST_F(Window, EverySetupFailureUndoesWhatWasDoneAndSaysWhy) {
 
             const Strings calls = Calls();
             size_t failed = 0;
-            const std::string at = std::string(c.failing) == "InitGL" ? "SetFocus" : c.failing;
+            // For InitGL, the loader's box over the window comes first.
+            const std::string at =
+                std::string(c.failing) == "InitGL" ? "MessageBoxA(#1,\"Failed to open" : c.failing;
             while (failed < calls.size() && calls[failed].compare(0, at.size(), at) != 0) {
                 failed++;
             }

@@ -375,20 +375,27 @@ TEST_F(Shell, AWindowedStartShowsTheWindowWithAReadyContext) {
     EXPECT_EQ(glGetString(GL_VERSION), nullptr);
 }
 
+// The loader's box naming the file, over the window; then, with the window
+// gone, "Initialization Failed.".
 TEST_F(Shell, AMissingBitmapFailsAfterTheWindowIsGone) {
     char pattern[] = "/tmp/x11test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     ASSERT_EQ(chdir(pattern), 0);
-    const std::string report = std::string(pattern) + "/count";
+    const std::string named = std::string(pattern) + "/named",
+                      report = std::string(pattern) + "/count";
+    ClickWhenShownCounting("Error", 1, 0, "Doomed window", named);
     ClickWhenShownCounting("ERROR", 1, 0, "Doomed window", report);
     EXPECT_FALSE(CreateGLWindow("Doomed window", 640, 480, 16, false));
-    std::ifstream in(report);
     int windows = -1;
-    in >> windows;
-    EXPECT_EQ(windows, 0); // torn down before the box appeared
+    std::ifstream(named) >> windows;
+    EXPECT_EQ(windows, 1); // the window was up behind the loader's box
+    windows = -1;
+    std::ifstream(report) >> windows;
+    EXPECT_EQ(windows, 0); // torn down before "Initialization Failed."
     EXPECT_EQ(hWnd, nullptr);
-    rmdir(pattern);
+    unlink(named.c_str());
     unlink(report.c_str());
+    rmdir(pattern);
 }
 
 TEST_F(Shell, FullScreenRefusedFallsBackToAWindowOnYes) {

@@ -39,7 +39,10 @@ std::string Absolute(const std::string& path) {
     std::string full = path;
     char folder[4096];
     if (!IsAbsolute(path) && getcwd(folder, sizeof folder)) {
-        full = std::string(folder) + kSeparator + path;
+        const size_t length = strlen(folder);
+        const bool ends =
+            length > 0 && (folder[length - 1] == '/' || folder[length - 1] == kSeparator);
+        full = std::string(folder) + (ends ? "" : std::string(1, kSeparator)) + path;
     }
     std::replace(full.begin(), full.end(), '/', kSeparator);
     return full;

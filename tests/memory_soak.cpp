@@ -11,6 +11,13 @@
 // last. A window's heap is the least in use at any of its buffer swaps:
 // the GL driver's allocations for the frame in flight come and go, the
 // rest is what the program and the libraries below it keep.
+//
+// The allocator's per-thread caches are turned off for the run (the
+// program starts itself again with GLIBC_TUNABLES set): mallinfo2 counts
+// the chunks they hold as in use, and they fill slowly over the first
+// thousands of frames, which read as a growing heap. With them on, the
+// heap of the 49th window is some 77 KB over the 5th's; with them off,
+// what remains is what the program and its libraries really keep.
 #include "platform/core.h"
 #include "platform/sdl_platform.h"
 #include "platform/win32.h"
@@ -28,7 +35,7 @@ namespace {
 
 long g_frames = 0, g_limit = 0, g_rebuildEvery = 0, g_reportEvery = 0;
 int g_rebuilds = 0;
-HDC g_lastDC = nullptr;
+int g_windows = 0;                                  // made so far: the rebuilds are one fewer
 double g_heapAfterFifth = -1, g_heapAfterLast = -1; // least in use, per window
 std::vector<double> g_rss;
 
@@ -61,17 +68,18 @@ extern "C" BOOL WINAPI __real_SwapBuffers(HDC dc);
 extern "C" BOOL WINAPI __wrap_SwapBuffers(HDC dc) {
     const BOOL shown = __real_SwapBuffers(dc);
     g_frames++;
-    if (g_lastDC && dc != g_lastDC) {
-        g_rebuilds++; // the first frame of a rebuilt window
-    }
+    // The first frame of a window just made (a new window may be given the
+    // address of the one before it, so it is counted as it is made).
+    const bool first = g_windows - 1 != g_rebuilds;
+    g_rebuilds = g_windows - 1;
     const double heap = HeapBytes();
     if (g_rebuilds >= 5) {
         double& window = g_rebuilds == 5 ? g_heapAfterFifth : g_heapAfterLast;
-        if (dc != g_lastDC || heap < window) {
+        if (first || heap < window) {
             window = heap;
         }
     }
-    g_lastDC = dc;
+    (void)dc;
     if (g_frames % g_reportEvery == 0) {
         g_rss.push_back(ResidentMB());
         printf("frame %7ld: resident %7.2f MB, heap in use %9.0f bytes, %d rebuilds\n", g_frames,
@@ -84,6 +92,20 @@ extern "C" BOOL WINAPI __wrap_SwapBuffers(HDC dc) {
         Press(VK_F1);
     }
     return shown;
+}
+
+extern "C" HWND WINAPI __real_CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title,
+                                              DWORD style, int x, int y, int width, int height,
+                                              HWND parent, HMENU menu, HINSTANCE instance,
+                                              void* param);
+extern "C" HWND WINAPI __wrap_CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title,
+                                              DWORD style, int x, int y, int width, int height,
+                                              HWND parent, HMENU menu, HINSTANCE instance,
+                                              void* param) {
+    HWND w = __real_CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent,
+                                    menu, instance, param);
+    g_windows += w != nullptr;
+    return w;
 }
 
 extern "C" int WINAPI __real_MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
@@ -105,6 +127,13 @@ int main(int argc, char** argv) {
     g_rebuildEvery = atol(argv[2]);
     g_reportEvery = atol(argv[3]);
     const bool check = argc > 4 && std::string(argv[4]) == "--check";
+    if (!getenv("FOUNTAIN_SOAK_STARTED")) {
+        setenv("FOUNTAIN_SOAK_STARTED", "1", 1);
+        setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", 1);
+        execv("/proc/self/exe", argv);
+        perror("memory_soak: cannot start itself again");
+        return 1;
+    }
     if (g_limit <= 0 || g_rebuildEvery <= 1 || g_reportEvery <= 0) {
         fprintf(stderr, "memory_soak: counts must be positive\n");
         return 2;

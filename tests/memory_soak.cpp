@@ -79,7 +79,6 @@ extern "C" BOOL WINAPI __wrap_SwapBuffers(HDC dc) {
             window = heap;
         }
     }
-    (void)dc;
     if (g_frames % g_reportEvery == 0) {
         g_rss.push_back(ResidentMB());
         printf("frame %7ld: resident %7.2f MB, heap in use %9.0f bytes, %d rebuilds\n", g_frames,

@@ -93,15 +93,13 @@ std::vector<unsigned char> Picture(const std::vector<unsigned char>& rgb, int n,
             for (int i = 0; i < 3; i++) {
                 c[i] = (sum[i] + area / 2) / area;
             }
-            if (!alpha) {
-                q[0] = (unsigned char)c[0], q[1] = (unsigned char)c[1], q[2] = (unsigned char)c[2];
-                continue;
-            }
             const unsigned a = std::max(c[0], std::max(c[1], c[2]));
             for (int i = 0; i < 3; i++) {
-                q[i] = (unsigned char)(a ? (c[i] * 255 + a / 2) / a : 0);
+                q[i] = (unsigned char)(!alpha ? c[i] : a ? (c[i] * 255 + a / 2) / a : 0);
             }
-            q[3] = (unsigned char)a;
+            if (alpha) {
+                q[3] = (unsigned char)a;
+            }
         }
     }
     return out;

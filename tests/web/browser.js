@@ -122,6 +122,16 @@ async function waitForGlow(page, seconds, good) {
   return g;
 }
 
+// Waits for `n` of the page's animation frames, each of which the program's
+// loop takes one trip in: time measured in the program's own steps.
+async function frames(page, n) {
+  await page.evaluate((count) => new Promise((resolve) => {
+    let left = count;
+    const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), n);
+}
+
 async function endedStatus(page, timeout = 30000) {
   await page.waitForFunction(() => window.fountainStatus !== undefined, { timeout, polling: 100 });
   return page.evaluate(() => ({
@@ -132,5 +142,5 @@ async function endedStatus(page, timeout = 30000) {
   }));
 }
 
-module.exports = { launch, open, close, withPage, box, waitForBox, glow, waitForGlow, endedStatus,
+module.exports = { launch, open, close, withPage, box, waitForBox, glow, waitForGlow, frames, endedStatus,
                    WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_CLOSE };

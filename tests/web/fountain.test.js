@@ -82,9 +82,10 @@ test('full screen: Return answers Yes, the canvas asks for full screen', async (
     assert.strictEqual(await page.title(), kFirstTitle);
     // Granted on the answer (a user gesture), or asked for on the next key.
     await fullScreenAsked(page);
-    // The cursor is hidden only while the canvas is really full screen.
-    assert.ok(await page.$eval('#canvas', (c) =>
-      (c.style.cursor === 'none') === (document.fullscreenElement === document.getElementById('stage'))));
+    // The cursor is hidden only while the canvas is really full screen; the
+    // page learns of the change from its event, a frame after the element.
+    await page.waitForFunction(() => (document.getElementById('canvas').style.cursor === 'none') ===
+      (document.fullscreenElement === document.getElementById('stage')), { timeout: 10000 });
     const g = await b.waitForGlow(page, 60, (x) => x.count > 100);
     assert.ok(g.count > 100, JSON.stringify(g));
     await page.keyboard.down('Escape');
@@ -100,7 +101,7 @@ test('keys arrive as the virtual-key codes and characters of the desktop', async
     await b.waitForBox(page, 'Start FullScreen?');
     await page.keyboard.press('n');
     await page.waitForSelector('#canvas');
-    await sleep(500);
+    await b.frames(page, 30);
     const cdp = await page.createCDPSession();
     // [what, CDP key event, virtual-key code, character or 0]
     const cases = [
@@ -144,7 +145,7 @@ test('the start question answers to Escape, Y and N as well', async () => {
       await page.keyboard.press(key);
       await page.waitForSelector('#canvas');
       assert.strictEqual(await page.title(), kFirstTitle, key);
-      await sleep(500);
+      await b.frames(page, 30);
       const asked = await page.evaluate(() => !!document.fullscreenElement ||
         /full screen/.test(document.getElementById('notice').textContent));
       assert.strictEqual(asked, fullscreen, key);
@@ -211,7 +212,7 @@ async function windowed(page) {
   await b.waitForBox(page, 'Start FullScreen?');
   await page.keyboard.press('n');
   await page.waitForSelector('#canvas');
-  await sleep(300);
+  await b.frames(page, 20);
 }
 
 test('on a phone: everything inside the screen, and the on-screen keys steer and quit', async () => {
@@ -326,7 +327,7 @@ test("the browser keeps its own keys; the box's and the program's keys are their
       if (state === 'running' && !running) {
         running = true;
         await page.waitForSelector('#canvas');
-        await sleep(300);
+        await b.frames(page, 20);
         // After the program's, which it sets on the window with its own.
         await page.evaluate(() => window.addEventListener('keydown', window.recordKept));
       }
@@ -355,13 +356,15 @@ test('full screen left by the browser: a window, the cursor shown, F1 full scree
     await page.keyboard.press('Enter'); // Yes
     await page.waitForSelector('#canvas');
     await page.waitForFunction(isFullScreen, { timeout: 10000 });
-    assert.strictEqual(await page.$eval('#canvas', (c) => c.style.cursor), 'none');
+    // The cursor goes with the full-screen event, which may come a frame later.
+    await page.waitForFunction(() => document.getElementById('canvas').style.cursor === 'none',
+      { timeout: 10000 });
     const full = await page.$('#canvas');
     await page.evaluate(() => document.exitFullscreen());
     // As after an F1 from full screen: a new window, not full screen.
     const window1 = await nextCanvas(page, full);
     assert.strictEqual(await page.title(), 'Vessmar demo');
-    await sleep(500);
+    await b.frames(page, 30);
     assert.strictEqual(await page.evaluate(() => document.fullscreenElement), null);
     assert.strictEqual(await page.$eval('#canvas', (c) => c.style.cursor), '');
     // The program knows it is windowed: F1 asks for full screen again.
@@ -468,7 +471,7 @@ test('fifty F1 switches leave one live WebGL context', async () => {
   await b.withPage(browser, dir, async (page) => {
     await windowed(page);
     await switchWithF1(page, 50);
-    await sleep(500);
+    await b.frames(page, 30);
     const live = await page.evaluate(() => GL.contexts.filter((c) => c && !c.GLctx.isContextLost()).length);
     assert.strictEqual(live, 1);
     assert.deepStrictEqual(page.consoleLines.filter((l) => /Too many active WebGL contexts/.test(l)), []);

@@ -451,9 +451,9 @@ TEST_F(Shell, Screen640EveryExitRestoresTheDisplay) {
         ResetProgram();
         ClickWhenShown("Start FullScreen?", 2, 0);
         const std::string background =
-            "(while ! xdotool search --name Karvanda >/dev/null 2>&1; do sleep 0.1; done; "
-            "sleep 1; " +
-            c.action + ") >/dev/null 2>&1 &";
+            "(" + std::string(X11_SHOT_PATH) +
+            " --wait-glow 'The Karvanda 2007 - YEAH - Vessmar demo ?' && " + c.action +
+            ") >/dev/null 2>&1 &";
         ASSERT_EQ(system(background.c_str()), 0);
         EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), c.status);
         int w, h, bpp;

@@ -5,12 +5,10 @@
 // title exist while the box is up.
 #include "x11_helpers.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 
 int main(int argc, char** argv) {
     if (argc != 4 && argc != 6) {
@@ -25,9 +23,9 @@ int main(int argc, char** argv) {
     if (argc == 6) {
         std::ofstream(argv[5]) << CountWindows(argv[4]) << "\n";
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int x, y, width, height;
-    if (!WindowRect(box, &x, &y, &width, &height)) {
+    if (!WaitUntilSettled(box, 30) || !WindowRect(box, &x, &y, &width, &height)) {
+        fprintf(stderr, "x11_click: the window titled '%s' is not shown\n", argv[1]);
         return 1;
     }
     // SDL centres its buttons along the bottom of the box; with two, each

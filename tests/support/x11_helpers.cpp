@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +188,38 @@ bool Grab(unsigned long window, Screenshot* shot) {
     }
     XDestroyImage(image);
     return true;
+}
+
+bool WaitUntilGlowing(unsigned long window, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        Screenshot shot;
+        if (Grab(window, &shot)) {
+            for (unsigned p : shot.pixels) {
+                if (std::max({p >> 16, (p >> 8) & 0xff, p & 0xff}) > 100) {
+                    return true;
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+bool WaitUntilSettled(unsigned long window, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int last[4] = {-1, -1, -1, -1};
+    do {
+        int now[4];
+        if (Viewable(window) && WindowRect(window, &now[0], &now[1], &now[2], &now[3])) {
+            if (std::equal(now, now + 4, last)) {
+                return true;
+            }
+            std::copy(now, now + 4, last);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
 }
 
 bool RequestClose(unsigned long window) {

@@ -39,6 +39,12 @@ bool Viewable(unsigned long window);
 bool HasFocus(unsigned long window);
 // A window's size and its position on the screen.
 bool WindowRect(unsigned long window, int* x, int* y, int* width, int* height);
+// Waits up to `seconds` until the window shows the fountain (a pixel
+// glows): the program is past its start and drawing in its loop.
+bool WaitUntilGlowing(unsigned long window, double seconds);
+// Waits up to `seconds` until the window is shown and has stopped moving,
+// so that a click lands where its buttons are drawn.
+bool WaitUntilSettled(unsigned long window, double seconds);
 // Sends the window manager's close request (WM_DELETE_WINDOW), as a
 // title bar's close button does.
 bool RequestClose(unsigned long window);

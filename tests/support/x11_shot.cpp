@@ -5,6 +5,9 @@
 // glows, for scripts that check what is shown:
 //   x11_shot --glow TITLE          prints "COUNT CENTRE-X CENTRE-Y DARK%"
 //   x11_shot --glow-png FILE.png   the same for the picture
+// or waits for a window to show the fountain, for scripts that act on a
+// running program:
+//   x11_shot --wait-glow TITLE     status 0 once it glows (up to 60 s)
 #include "x11_helpers.h"
 
 #include <png.h>
@@ -74,6 +77,10 @@ int GlowOfPicture(const char* path) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--glow") {
         return GlowOfWindow(argv[2]);
+    }
+    if (argc == 3 && std::string(argv[1]) == "--wait-glow") {
+        const unsigned long window = FindWindow(argv[2], 60);
+        return window && WaitUntilGlowing(window, 60) ? 0 : 1;
     }
     if (argc == 3 && std::string(argv[1]) == "--glow-png") {
         return GlowOfPicture(argv[2]);

@@ -21,6 +21,7 @@
 // command gives the same pixels on the same renderer: rand() is never
 // seeded, and nothing depends on time.
 #define SDL_MAIN_HANDLED
+#include "bmp_file.h"
 #include "fountain/fountain.h"
 #include "platform/gl.h"
 #include "scene/scene.h"
@@ -132,44 +133,6 @@ bool WritePng(const std::string& path, const std::vector<unsigned char>& pixels,
     return fclose(f) == 0;
 }
 
-// A 24-bit bitmap: the file and information headers, then the rows bottom
-// to top (as GL reads them), each padded to four bytes, in B, G, R order.
-bool WriteBmp(const std::string& path, const std::vector<unsigned char>& rgb, int width,
-              int height) {
-    const uint32_t stride = ((uint32_t)width * 3 + 3) & ~3u;
-    const uint32_t pixels = stride * (uint32_t)height;
-    std::vector<unsigned char> file(54, 0);
-    auto put = [&file](size_t at, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; i++) {
-            file[at + i] = (unsigned char)(v >> (8 * i));
-        }
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, 54 + pixels, 4); // file size
-    put(10, 54, 4);         // pixels' offset
-    put(14, 40, 4);         // information header
-    put(18, (uint32_t)width, 4);
-    put(22, (uint32_t)height, 4);
-    put(26, 1, 2);  // planes
-    put(28, 24, 2); // bits per pixel
-    put(34, pixels, 4);
-    put(38, 2835, 4); // 72 dots per inch
-    put(42, 2835, 4);
-    for (int y = 0; y < height; y++) {
-        const unsigned char* row = &rgb[(size_t)y * width * 3];
-        for (int x = 0; x < width; x++) {
-            file.push_back(row[x * 3 + 2]);
-            file.push_back(row[x * 3 + 1]);
-            file.push_back(row[x * 3]);
-        }
-        file.resize(file.size() + (stride - (uint32_t)width * 3), 0);
-    }
-    FILE* f = fopen(path.c_str(), "wb");
-    const bool written = f && fwrite(file.data(), 1, file.size(), f) == file.size();
-    return (f ? fclose(f) == 0 : false) && written;
-}
-
 int Usage(const char* program) {
     fprintf(stderr,
             "usage: %s [--size WxH] [--out PREFIX] [--data DIR] [--hold KEY:FROM-TO]... [--col N] "
@@ -273,7 +236,7 @@ int main(int argc, char** argv) {
             const std::string path = prefix + std::to_string(frame) + (bmp ? ".bmp" : ".png");
             int width, height;
             const std::vector<unsigned char> picture = Picture(rgb, shrink, alpha, &width, &height);
-            if (!(bmp ? WriteBmp(path, picture, width, height)
+            if (!(bmp ? WriteBmp24(path, picture, width, height)
                       : WritePng(path, picture, width, height, alpha))) {
                 fprintf(stderr, "fountain-frames: cannot write %s\n", path.c_str());
                 return 1;

@@ -435,9 +435,9 @@ TEST_F(Shell, Screen640EveryExitRestoresTheDisplay) {
     signal(SIGINT, SIG_DFL);
     SdlPlatformQuit();
     const std::string pid = std::to_string(getpid());
+    const std::string title = "The Karvanda 2007 - YEAH - Vessmar demo ?";
     const Case cases[] = {
-        {"close button",
-         std::string(X11_CLOSE_PATH) + " 'The Karvanda 2007 - YEAH - Vessmar demo ?'", 0},
+        {"close button", std::string(X11_CLOSE_PATH) + " '" + title + "'", 0},
         {"SIGTERM", "kill -TERM " + pid, 0},
         {"Ctrl+C", "kill -INT " + pid, 0},
         // Held until the window goes: the loop reads keys between messages.
@@ -450,16 +450,14 @@ TEST_F(Shell, Screen640EveryExitRestoresTheDisplay) {
         SCOPED_TRACE(c.name);
         ResetProgram();
         ClickWhenShown("Start FullScreen?", 2, 0);
-        const std::string background =
-            "(" + std::string(X11_SHOT_PATH) +
-            " --wait-glow 'The Karvanda 2007 - YEAH - Vessmar demo ?' && " + c.action +
-            ") >/dev/null 2>&1 &";
+        const std::string background = "(" + std::string(X11_SHOT_PATH) + " --wait-glow '" + title +
+                                       "' && " + c.action + ") >/dev/null 2>&1 &";
         ASSERT_EQ(system(background.c_str()), 0);
         EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), c.status);
         int w, h, bpp;
         EXPECT_FALSE(SdlModeInForce(&w, &h, &bpp));
         EXPECT_EQ(SdlCursorCount(), 0);
-        EXPECT_EQ(FindWindow("The Karvanda 2007 - YEAH - Vessmar demo ?", 0.5), 0u);
+        EXPECT_EQ(FindWindow(title, 0.5), 0u);
         // Let the window's last events drain before the next run.
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

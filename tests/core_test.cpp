@@ -232,6 +232,77 @@ TEST_F(Core, AKeyUpHeldForADestroyedWindowGoesToTheWindowShownNext) {
     EXPECT_FALSE(core.keyDown[VK_UP]);
 }
 
+// A release the window system will report late, told to the core at once.
+TEST_F(Core, AKeyReleasedMeanwhileComesInItsPlaceAndItsLateReportIsDropped) {
+    struct Case {
+        const char* name;
+        bool framed; // a frame drawn since the key-down
+        bool again;  // the key pressed again before the late report
+        std::vector<std::pair<UINT, WPARAM>> expected;
+    };
+    const Case cases[] = {
+        {"after a frame",
+         true,
+         false,
+         {{WM_KEYDOWN, VK_F1}, {WM_KEYUP, VK_F1}, {WM_KEYDOWN, VK_ESCAPE}}},
+        {"before a frame: it waits for one, Escape does not",
+         false,
+         false,
+         {{WM_KEYDOWN, VK_F1}, {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYUP, VK_F1}}},
+        {"pressed again: the new press and its release pass",
+         true,
+         true,
+         {{WM_KEYDOWN, VK_F1},
+          {WM_KEYUP, VK_F1},
+          {WM_KEYDOWN, VK_ESCAPE},
+          {WM_KEYDOWN, VK_F1},
+          {WM_KEYUP, VK_F1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder::Reset();
+        SetUp();
+        HWND w = Make(WS_POPUP);
+        PostKey(w, true, VK_F1);
+        if (c.framed) {
+            Frame(w);
+        }
+        PostKeyReleasedMeanwhile(w, VK_F1);
+        PostKeyReleasedMeanwhile(w, VK_F1); // once is enough
+        PostKey(w, true, VK_ESCAPE);
+        if (c.again) {
+            PostKey(w, true, VK_F1);
+            Frame(w);
+        }
+        PostKey(w, false, VK_F1); // the window system's own report
+        if (!c.framed) {
+            Frame(w);
+        }
+        std::vector<std::pair<UINT, WPARAM>> got;
+        for (const Seen& m : Pump()) {
+            if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) {
+                got.push_back({m.message, m.wParam});
+            }
+        }
+        EXPECT_EQ(got, c.expected);
+        EXPECT_FALSE(core.keyDown[VK_F1]);
+    }
+}
+
+TEST_F(Core, AKeyNotDownOrWithAReleaseWaitingIsNotReleasedAgain) {
+    HWND w = Make(WS_POPUP);
+    PostKeyReleasedMeanwhile(w, VK_SPACE); // never pressed
+    PostKey(w, true, VK_TAB);
+    PostKey(w, false, VK_TAB);           // waits for a frame
+    PostKeyReleasedMeanwhile(w, VK_TAB); // reported already
+    Frame(w);
+    EXPECT_EQ(Pump(), (std::vector<Seen>{{w, WM_KEYDOWN, VK_TAB, kDown},
+                                         {w, WM_CHAR, '\t', kDown},
+                                         {w, WM_KEYUP, VK_TAB, kUp}}));
+    PostKey(w, false, VK_SPACE); // a report of its own still passes
+    EXPECT_EQ(Pump(), (std::vector<Seen>{{w, WM_KEYUP, VK_SPACE, kUp}}));
+}
+
 TEST_F(Core, ADestroyedWindowsQueuedMessagesAreDropped) {
     HWND a = Make(WS_POPUP), b = Make(WS_POPUP);
     Post(a, WM_SIZE, 0, 0);

@@ -350,6 +350,31 @@ TEST_F(Loop, HeldF1RebuildsOnEveryRepeatedKeyDown) {
     EXPECT_TRUE(fullscreen); // three toggles from windowed
 }
 
+// On a slow machine several keys come between two frames, and a window
+// system may report F1's release late: after the window F1 destroyed, once
+// the new one has the keyboard, behind the keys pressed meanwhile. Every
+// press still rebuilds, and Escape, pressed last, is the last message.
+TEST_F(Loop, EscapeAfterFiftyRebuildsWithLateReleasesEndsWith27) {
+    recorder::AnswerMessageBoxes({IDNO});
+    const int rebuilds = 50;
+    // Each release known at the pass after its press and reported in the
+    // pass after that: before the next press of F1 (the window system has
+    // to report it first), but behind Escape, pressed last.
+    for (int i = 0; i < rebuilds; i++) {
+        const int press = 3 + 2 * i;
+        if (i > 0) {
+            recorder::ScheduleLateKeyUp(press - 1, press, VK_F1);
+        }
+        Hold(VK_F1, press);
+    }
+    const int escape = 3 + 2 * rebuilds;
+    Hold(VK_ESCAPE, escape);
+    recorder::ScheduleLateKeyUp(escape - 1, escape, VK_F1);
+    StopAfter(escape + 50);
+    EXPECT_EQ(RunProgram(), 27);
+    EXPECT_EQ(CallsNamed({"CreateWindowExA"}).size(), (size_t)rebuilds + 1);
+}
+
 TEST_F(Loop, AFailedRebuildReturnsZeroAtOnce) {
     recorder::AnswerMessageBoxes({IDNO});
     recorder::FailCall("CreateWindowExA", 2);

@@ -44,6 +44,8 @@ struct CoreState {
     bool keyDown[256] = {};
     bool keyFramed[256] = {};
     std::deque<MSG> heldKeys;
+    // Keys let go by PostKeyReleasedMeanwhile, whose report is still to come.
+    bool releasedEarly[256] = {};
 };
 extern CoreState core;
 
@@ -64,6 +66,13 @@ void PostKey(HWND w, bool down, UINT vk, bool repeat = false, unsigned scanCode 
 // a focus loss for one change. A stray message would also change the exit
 // status, which is the last message's wParam.
 void PostActivate(HWND w, bool active, bool minimized);
+// A key-up the window system has recorded but will report only after keys
+// pressed since: SDL on X11 tells of a key let go while none of the
+// program's windows had the keyboard (the old one destroyed by F1, the new
+// one not yet focused) only when it hands the new window the keyboard,
+// after the keys that window got meanwhile. Queued now, in the order the
+// keys happened, and the late report (the key's next key-up) is dropped.
+void PostKeyReleasedMeanwhile(HWND w, UINT vk);
 // Key-ups for every key still down, as when the window loses the keyboard.
 void ReleaseKeys(HWND w);
 // A close request from outside the windows (a signal, a closing page): the

@@ -90,13 +90,32 @@ void KeysFramed(HWND shown) {
 } // namespace
 
 void PostKey(HWND w, bool down, UINT vk, bool repeat, unsigned scanCode) {
+    vk &= 0xff;
+    if (core.releasedEarly[vk]) {
+        core.releasedEarly[vk] = false;
+        if (!down) {
+            return; // told already
+        }
+    }
     LPARAM lParam = 1 | (LPARAM)(scanCode & 0xff) << 16;
     if (!down) {
         lParam |= (LPARAM)3 << 30;
     } else if (repeat) {
         lParam |= (LPARAM)1 << 30;
     }
-    QueueKey(w, down ? WM_KEYDOWN : WM_KEYUP, vk & 0xff, lParam);
+    QueueKey(w, down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
+}
+
+void PostKeyReleasedMeanwhile(HWND w, UINT vk) {
+    vk &= 0xff;
+    // A key with messages waiting for a frame has had its key-up reported.
+    const bool held = std::any_of(core.heldKeys.begin(), core.heldKeys.end(),
+                                  [vk](const MSG& m) { return m.wParam == vk; });
+    if (!core.keyDown[vk] || core.releasedEarly[vk] || held) {
+        return;
+    }
+    PostKey(w, false, vk);
+    core.releasedEarly[vk] = true;
 }
 
 void ReleaseKeys(HWND w) {

@@ -71,6 +71,8 @@ struct SdlState {
     int videoState = 0; // 0 not tried, 1 running, -1 unavailable
     SDL_DisplayMode mode = {};
     bool modeInForce = false; // a full-screen mode asked for and not yet given back
+    // The scan code each virtual key last came with, to read SDL's state of it.
+    SDL_Scancode scancodeOf[256] = {};
 };
 SdlState sdl;
 
@@ -147,6 +149,23 @@ bool Minimized(HWND w) {
     return (SDL_GetWindowFlags(Native(w)) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+// A key with no window came while SDL had not yet handed any window of
+// ours the keyboard. A key let go until then (F1, its window destroyed by
+// the rebuild it asked for) SDL reports only when it hands the keyboard
+// over, after this key; SDL 2.26 on X11 does so some 200 ms after the X
+// server, seconds on a slow machine, and Escape pressed meanwhile would
+// not be the last key the program hears of. Its state has the release
+// already: told first, in its place.
+void TellReleasesMeanwhile(HWND w) {
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    for (UINT vk = 0; vk < 256; vk++) {
+        const SDL_Scancode sc = sdl.scancodeOf[vk];
+        if (core.keyDown[vk] && sc != SDL_SCANCODE_UNKNOWN && !state[sc]) {
+            PostKeyReleasedMeanwhile(w, vk);
+        }
+    }
+}
+
 // Every SDL event the program cares about becomes a window message here.
 void QueueMessagesFor(const SDL_Event& e) {
     switch (e.type) {
@@ -159,10 +178,16 @@ void QueueMessagesFor(const SDL_Event& e) {
         HWND w = WindowFromId(e.key.windowID);
         if (!w) {
             w = GetFocus();
+            if (w) {
+                TellReleasesMeanwhile(w);
+            }
         }
         const UINT vk = VirtualKeyFor(e.key.keysym.scancode, e.key.keysym.sym);
         if (!w || !vk) {
             return;
+        }
+        if (e.type == SDL_KEYDOWN) {
+            sdl.scancodeOf[vk & 0xff] = e.key.keysym.scancode;
         }
         PostKey(w, e.type == SDL_KEYDOWN, vk, e.key.repeat != 0, e.key.keysym.scancode);
         return;

@@ -105,6 +105,8 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
         HWND newest = core.windows.empty() ? nullptr : core.windows.back();
         if (m.message == WM_QUIT) {
             Post(nullptr, WM_QUIT, m.wParam, m.lParam);
+        } else if (m.message == WM_KEYUP && (m.lParam & kToldMeanwhile)) {
+            PostKeyReleasedMeanwhile(newest, (UINT)m.wParam);
         } else if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) {
             PostKey(newest, m.message == WM_KEYDOWN, (UINT)m.wParam,
                     m.message == WM_KEYDOWN && (m.lParam & (1 << 30)) != 0);

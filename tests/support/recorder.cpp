@@ -78,6 +78,12 @@ void ScheduleMessage(int idlePasses, UINT message, WPARAM wParam, LPARAM lParam)
     g.schedule.push_back(backend::Scheduled{idlePasses, message, wParam, lParam});
 }
 
+void ScheduleLateKeyUp(int toldAt, int reportedAt, UINT vk) {
+    const LPARAM up = 1 | (LPARAM)3 << 30;
+    ScheduleMessage(toldAt, WM_KEYUP, vk, up | backend::kToldMeanwhile);
+    ScheduleMessage(reportedAt, WM_KEYUP, vk, up | backend::kLateReport);
+}
+
 void OnIdle(std::function<void(int)> hook) {
     g.onIdle = std::move(hook);
 }

@@ -49,6 +49,12 @@ void OfferFullscreen(bool offered);
 // delivers them (on Linux through the core's key rules).
 void ScheduleMessage(int idlePasses, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
+// A key-up that the window system reports late, at `reportedAt`, after
+// keys pressed since; a layer that knows of the release at `toldAt` tells
+// the core then (core.h: PostKeyReleasedMeanwhile). Windows reports no key
+// late: there the release comes at `toldAt` alone.
+void ScheduleLateKeyUp(int toldAt, int reportedAt, UINT vk);
+
 // Called with the number of idle passes so far each time PeekMessageA finds
 // nothing to return.
 void OnIdle(std::function<void(int)> hook);
@@ -67,6 +73,10 @@ namespace backend {
 // Idle passes after which an unattended loop is stopped, so a faulty test
 // fails instead of hanging.
 const int kIdleLimit = 5000000;
+
+// Marks in a scheduled key-up's lParam (ScheduleLateKeyUp).
+const LPARAM kToldMeanwhile = (LPARAM)1 << 28;
+const LPARAM kLateReport = (LPARAM)1 << 29;
 
 struct Scheduled {
     int at;

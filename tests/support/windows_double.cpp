@@ -273,6 +273,9 @@ int WINAPI ShowCursor(BOOL show) {
 
 BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
     for (const Scheduled& m : DueMessages()) {
+        if (m.lParam & kLateReport) {
+            continue; // Windows reports a release when it happens
+        }
         HWND target = m.message == WM_QUIT ? nullptr : NewestWindow();
         g.queue.push_back(Message(target, m.message, m.wParam, m.lParam));
     }

@@ -34,7 +34,10 @@ run:
 	$(DEPS) run build
 	cmake --preset plain -DFOUNTAIN_BUILD_TESTS=OFF
 	cmake --build --preset plain -j $(JOBS)
-	./build/particle-fountain
+	@# The program's status is the last message's (27 after Escape), not a
+	@# failure: shown, and only a program ended by a signal fails make.
+	@status=0; ./build/particle-fountain || status=$$?; \
+		echo "make run: particle-fountain ended with status $$status"; [ $$status -lt 128 ]
 
 # The program with its tests.
 build:

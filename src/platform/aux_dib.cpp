@@ -5,6 +5,9 @@
 
 #include "platform/win32.h"
 
+#ifdef _WIN32
+#include <direct.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,16 +20,69 @@
 
 namespace {
 
-void ShowLoadError(const std::string& text) {
-    MessageBoxA(GetFocus(), text.c_str(), "Error", MB_OK);
+// Paths are kept in UTF-8 here. On Windows they meet the system through
+// its wide-character calls, so that a folder named outside the ANSI code
+// page (Cyrillic, Japanese, a user's name in a per-user install) is found
+// and shown as the user named it; the narrow calls would turn those
+// letters into '?'.
+#ifdef _WIN32
+std::wstring Wide(const std::string& utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? (size_t)n : 1, L'\0');
+    if (n > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], n);
+    }
+    wide.resize(wcslen(wide.c_str()));
+    return wide;
 }
 
-#ifdef _WIN32
+std::string Utf8(const wchar_t* wide) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(n > 0 ? (size_t)n : 1, '\0');
+    if (n > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, &utf8[0], n, nullptr, nullptr);
+    }
+    utf8.resize(strlen(utf8.c_str()));
+    return utf8;
+}
+
+// The program names its file in the ANSI code page.
+std::string FromProgram(const char* path) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    std::wstring wide(n > 0 ? (size_t)n : 1, L'\0');
+    if (n > 0) {
+        MultiByteToWideChar(CP_ACP, 0, path, -1, &wide[0], n);
+    }
+    return Utf8(wide.c_str());
+}
+
+void ShowLoadError(const std::string& text) {
+    MessageBoxW(GetFocus(), Wide(text).c_str(), L"Error", MB_OK);
+}
+
+std::string CurrentFolder() {
+    wchar_t folder[32768];
+    return _wgetcwd(folder, 32768) ? Utf8(folder) : std::string();
+}
+
 const char kSeparator = '\\';
 bool IsAbsolute(const std::string& path) {
     return path.size() > 1 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
 }
 #else
+std::string FromProgram(const char* path) {
+    return path;
+}
+
+void ShowLoadError(const std::string& text) {
+    MessageBoxA(GetFocus(), text.c_str(), "Error", MB_OK);
+}
+
+std::string CurrentFolder() {
+    char folder[4096];
+    return getcwd(folder, sizeof folder) ? std::string(folder) : std::string();
+}
+
 const char kSeparator = '/';
 bool IsAbsolute(const std::string& path) {
     return !path.empty() && path[0] == '/';
@@ -37,12 +93,11 @@ bool IsAbsolute(const std::string& path) {
 // system's separators.
 std::string Absolute(const std::string& path) {
     std::string full = path;
-    char folder[4096];
-    if (!IsAbsolute(path) && getcwd(folder, sizeof folder)) {
-        const size_t length = strlen(folder);
-        const bool ends =
-            length > 0 && (folder[length - 1] == '/' || folder[length - 1] == kSeparator);
-        full = std::string(folder) + (ends ? "" : std::string(1, kSeparator)) + path;
+    const std::string folder = CurrentFolder();
+    if (!IsAbsolute(path) && !folder.empty()) {
+        const char last = folder.back();
+        const bool ends = last == '/' || last == kSeparator;
+        full = folder + (ends ? "" : std::string(1, kSeparator)) + path;
     }
     std::replace(full.begin(), full.end(), '/', kSeparator);
     return full;
@@ -55,11 +110,12 @@ std::string Absolute(const std::string& path) {
 std::vector<std::string> Places(const std::string& path) {
     std::vector<std::string> places = {path};
 #ifdef _WIN32
-    char exe[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
-    const char* slash = n > 0 && n < sizeof exe ? strrchr(exe, '\\') : nullptr;
-    if (!IsAbsolute(path) && slash) {
-        const std::string beside = std::string((const char*)exe, slash + 1) + path;
+    std::vector<wchar_t> exe(32768);
+    const DWORD n = GetModuleFileNameW(nullptr, exe.data(), (DWORD)exe.size());
+    const std::string module = n > 0 && n < exe.size() ? Utf8(exe.data()) : std::string();
+    const size_t slash = module.rfind('\\');
+    if (!IsAbsolute(path) && slash != std::string::npos) {
+        const std::string beside = module.substr(0, slash + 1) + path;
         if (_stricmp(Absolute(beside).c_str(), Absolute(path).c_str()) != 0) {
             places.push_back(beside);
         }
@@ -70,20 +126,36 @@ std::vector<std::string> Places(const std::string& path) {
 
 // A regular file only: opening a FIFO would wait for a writer for good,
 // and a device or a directory holds no bitmap.
-FILE* OpenRegular(const std::string& path, struct stat* st) {
-    return stat(path.c_str(), st) == 0 && S_ISREG(st->st_mode) ? fopen(path.c_str(), "rb")
-                                                               : nullptr;
+#ifdef _WIN32
+FILE* OpenRegular(const std::string& path, long long* size) {
+    struct _stat64 st;
+    const std::wstring wide = Wide(path);
+    if (_wstat64(wide.c_str(), &st) != 0 || !(st.st_mode & _S_IFREG)) {
+        return nullptr;
+    }
+    *size = st.st_size;
+    return _wfopen(wide.c_str(), L"rb");
 }
+#else
+FILE* OpenRegular(const std::string& path, long long* size) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return nullptr;
+    }
+    *size = st.st_size;
+    return fopen(path.c_str(), "rb");
+}
+#endif
 
 } // namespace
 
 RgbImage* auxDIBImageLoadA(const char* path) {
-    const std::vector<std::string> places = Places(path ? path : "");
+    const std::vector<std::string> places = Places(FromProgram(path ? path : ""));
     FILE* f = nullptr;
-    struct stat st;
+    long long fileSize = 0;
     std::string opened;
     for (const std::string& place : places) {
-        if ((f = OpenRegular(place, &st))) {
+        if ((f = OpenRegular(place, &fileSize))) {
             opened = place;
             break;
         }
@@ -102,8 +174,8 @@ RgbImage* auxDIBImageLoadA(const char* path) {
     unsigned char head[DIB_HEADER_BYTES];
     size_t size = fread(head, 1, sizeof head, f);
     size_t want = DibFileBytes(head, size);
-    if (want > (unsigned long long)st.st_size) {
-        want = (size_t)st.st_size; // the decoder will find it short
+    if (want > (unsigned long long)fileSize) {
+        want = (size_t)fileSize; // the decoder will find it short
     }
     if (want < size) {
         want = size;

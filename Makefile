@@ -7,6 +7,8 @@
 #                     headless Chromium
 # make test-fresh   - the README's commands in clean Debian roots, and the
 #                     .deb installed alone (CI runs it after make test)
+# make test-fresh-trixie, make test-next - the same on Debian 13 and on
+#                     Debian's testing release
 # make package      - particle-fountain_<version>_amd64.deb, checked by lintian
 # make windows-package - the Windows zip and installer in build-windows/
 # make web          - the browser build; build-web/site/ is the folder to
@@ -23,7 +25,8 @@
 JOBS ?= $(shell nproc)
 DEPS = scripts/install-deps
 
-.PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-fresh fuzz \
+.PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-fresh \
+	test-fresh-trixie test-next fuzz \
 	fuzz-build fuzz-long soak \
 	windows windows-package test-windows web web-run test-web bench-web package bench clean
 
@@ -159,6 +162,14 @@ package:
 
 test-fresh: package build
 	scripts/test-fresh build-package/particle-fountain_*_amd64.deb build
+
+# The same in clean roots of Debian 13 and of Debian's testing release,
+# from deb.debian.org, each building its own package.
+test-fresh-trixie: build
+	scripts/test-fresh - build trixie
+
+test-next: build
+	scripts/test-fresh - build forky
 
 clean:
 	rm -rf build build-immediate build-sanitize build-fuzz build-windows build-package build-web

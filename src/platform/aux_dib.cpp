@@ -56,8 +56,23 @@ std::string FromProgram(const char* path) {
     return Utf8(wide.c_str());
 }
 
+// In the code page where the text fits it (the box the program's own
+// MessageBoxA shows), in UTF-16 where it does not.
 void ShowLoadError(const std::string& text) {
-    MessageBoxW(GetFocus(), Wide(text).c_str(), L"Error", MB_OK);
+    const std::wstring wide = Wide(text);
+    BOOL lost = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr, 0,
+                                      nullptr, &lost);
+    std::string ansi(n > 0 ? (size_t)n : 1, '\0');
+    if (n > 0 && !lost) {
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, &ansi[0], n, nullptr,
+                            &lost);
+    }
+    if (n > 0 && !lost) {
+        MessageBoxA(GetFocus(), ansi.c_str(), "Error", MB_OK);
+    } else {
+        MessageBoxW(GetFocus(), wide.c_str(), L"Error", MB_OK);
+    }
 }
 
 std::string CurrentFolder() {

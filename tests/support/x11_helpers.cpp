@@ -68,9 +68,22 @@ void Walk(Display* d, Window w, int depth, const std::function<void(Window, int)
 }
 
 // Every window below `w` titled exactly `title`.
+// mutter 48 draws title bars in a process of its own, whose frame windows
+// bear their client's title: they are not the program's.
+bool IsFrame(Display* d, Window w) {
+    XClassHint hint = {};
+    if (!XGetClassHint(d, w, &hint)) {
+        return false;
+    }
+    const bool frame = hint.res_class && std::string(hint.res_class) == "mutter-x11-frames";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return frame;
+}
+
 void Search(Display* d, Window w, const std::string& title, std::vector<Window>* found) {
     Walk(d, w, 0, [&](Window x, int) {
-        if (Title(d, x) == title) {
+        if (Title(d, x) == title && !IsFrame(d, x)) {
             found->push_back(x);
         }
     });

@@ -303,6 +303,40 @@ TEST_F(Core, AKeyNotDownOrWithAReleaseWaitingIsNotReleasedAgain) {
     EXPECT_EQ(Pump(), (std::vector<Seen>{{w, WM_KEYUP, VK_SPACE, kUp}}));
 }
 
+// A refused native call's reason reaches standard error only when asked
+// for; what the program is told stays the same.
+TEST_F(Core, ARefusedCallsReasonIsWrittenWhenAskedFor) {
+    struct Case {
+        const char* asked; // PARTICLE_FOUNTAIN_DEBUG, null for unset
+        bool written;
+    };
+    const Case cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked ? c.asked : "unset");
+        recorder::Reset();
+        SetUp();
+        if (c.asked) {
+            setenv("PARTICLE_FOUNTAIN_DEBUG", c.asked, 1);
+        } else {
+            unsetenv("PARTICLE_FOUNTAIN_DEBUG");
+        }
+        HWND w = Make(WS_POPUP);
+        PIXELFORMATDESCRIPTOR pfd = {};
+        pfd.nSize = sizeof pfd;
+        pfd.nVersion = 1;
+        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+        ASSERT_TRUE(SetPixelFormat(GetDC(w), ChoosePixelFormat(GetDC(w), &pfd), &pfd));
+        recorder::FailCall("NativeCreateContext");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(wglCreateContext(GetDC(w)), nullptr);
+        const std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, c.written ? "particle-fountain: NativeCreateContext failed: refused by "
+                                       "the test\n"
+                                     : "");
+    }
+    unsetenv("PARTICLE_FOUNTAIN_DEBUG");
+}
+
 TEST_F(Core, ADestroyedWindowsQueuedMessagesAreDropped) {
     HWND a = Make(WS_POPUP), b = Make(WS_POPUP);
     Post(a, WM_SIZE, 0, 0);

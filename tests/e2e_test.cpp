@@ -324,6 +324,39 @@ TEST(EndToEnd, BadBitmapsEndInTheirMessagesAndStatusZero) {
     }
 }
 
+// On an X server without GLX the window cannot be made: the box says so
+// and the program ends with status 0, as always; with
+// PARTICLE_FOUNTAIN_DEBUG set, standard error also says why.
+TEST(EndToEnd, NoGLSaysWhyWhenAskedFor) {
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "asked for" : "not asked for");
+        if (asked) {
+            setenv("PARTICLE_FOUNTAIN_DEBUG", "1", 1);
+        } else {
+            unsetenv("PARTICLE_FOUNTAIN_DEBUG");
+        }
+        const std::string reports = ScratchDir("e2e-report");
+        ClickWhenShown("Start FullScreen?", 2, 1);
+        ClickWhenShownCounting("ERROR", 1, 0, kFirstTitle, reports + "/error");
+        Program p = Launch();
+        ASSERT_GT(p.pid, 0);
+        EXPECT_EQ(WaitExit(p, 90), 0) << p.errors;
+        EXPECT_TRUE(WaitUntil(30, [&] {
+            std::ifstream in(reports + "/error");
+            int n;
+            return (bool)(in >> n);
+        })) << "no box titled ERROR";
+        const std::string why = "particle-fountain: SDL_CreateWindow failed: ";
+        if (asked) {
+            EXPECT_NE(p.errors.find(why), std::string::npos) << p.errors;
+        } else {
+            EXPECT_EQ(p.errors.find("failed:"), std::string::npos) << p.errors;
+        }
+        system(("rm -rf '" + reports + "'").c_str());
+    }
+    unsetenv("PARTICLE_FOUNTAIN_DEBUG");
+}
+
 // Fifty F1 rebuilds between window and full screen, then Escape; under the
 // sanitized build the leak check runs at that exit.
 TEST(EndToEnd, FullScreenFiftyRebuildsThenEscape) {

@@ -83,6 +83,12 @@ BOOL NextMessage(MSG* msg, UINT remove);
 // Destroys every context and window left and forgets all messages.
 void CoreReset();
 
+// Why the window system refused a native call, for a user who asks: with
+// PARTICLE_FOUNTAIN_DEBUG set (and not "0"), "particle-fountain: CALL
+// failed: REASON" goes to standard error. The program's boxes and exit
+// statuses stay as they are; only the reason is added.
+void NativeFailure(const char* call, const char* reason);
+
 // The registered class of that name, or null.
 const WNDCLASSA* FindWindowClass(const char* name);
 

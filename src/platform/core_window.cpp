@@ -4,6 +4,9 @@
 #include "platform/gl.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 CoreState core;
 
@@ -41,6 +44,14 @@ HWND WindowOfDC(HDC dc) {
 
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     core.queue.push_back(MSG{w, message, wParam, lParam});
+}
+
+void NativeFailure(const char* call, const char* reason) {
+    const char* asked = getenv("PARTICLE_FOUNTAIN_DEBUG");
+    if (asked && *asked && strcmp(asked, "0") != 0) {
+        fprintf(stderr, "particle-fountain: %s failed: %s\n", call,
+                reason && *reason ? reason : "no reason given");
+    }
 }
 
 void PostActivate(HWND w, bool active, bool minimized) {

@@ -359,6 +359,7 @@ bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, in
     SetGlAttributes(kFormats[kDefaultFormat - 1]);
     SDL_Window* sw = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!sw) {
+        NativeFailure("SDL_CreateWindow", SDL_GetError());
         return false;
     }
     // A pop-up window made while a display mode is in force is the
@@ -432,6 +433,7 @@ bool NativeSetPixelFormat(HWND w, int format) {
     SDL_Window* sw = SDL_CreateWindow(SDL_GetWindowTitle(old), x, y, width, height,
                                       flags & ~SDL_WINDOW_FULLSCREEN);
     if (!sw) {
+        NativeFailure("SDL_CreateWindow (for the pixel format)", SDL_GetError());
         return false;
     }
     if (flags & SDL_WINDOW_FULLSCREEN) {
@@ -447,12 +449,16 @@ HGLRC NativeCreateContext(HWND w) {
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previous = SDL_GL_GetCurrentContext();
     SDL_GLContext context = SDL_GL_CreateContext(Native(w));
+    if (!context) {
+        NativeFailure("SDL_GL_CreateContext", SDL_GetError());
+    }
     SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
     return context ? new HGLRC__{context, false} : nullptr;
 }
 
 bool NativeMakeCurrent(HWND w, HGLRC rc) {
     if (SDL_GL_MakeCurrent(w ? Native(w) : nullptr, rc ? rc->context : nullptr) != 0) {
+        NativeFailure("SDL_GL_MakeCurrent", SDL_GetError());
         return false;
     }
     // The swap paces the fountain, which has no clock: at the display's

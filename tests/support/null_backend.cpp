@@ -16,6 +16,16 @@ namespace {
 
 int g_windowsMade = 0;
 
+// A hook's record; when the test makes it fail, the reason a window
+// system would give goes to the core, as the layers pass theirs on.
+bool Hook(const std::string& name, const std::string& args) {
+    if (NativeCall(name, args)) {
+        return true;
+    }
+    NativeFailure(name.c_str(), "refused by the test");
+    return false;
+}
+
 std::string Size(int width, int height) {
     return std::to_string(width) + "x" + std::to_string(height);
 }
@@ -25,9 +35,9 @@ std::string Size(int width, int height) {
 bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, int width,
                         int height) {
     const std::string name = "#" + std::to_string(g_windowsMade + 1);
-    if (!NativeCall("NativeCreateWindow", name + " " + title + " style=" + Hex(style) +
-                                              " at=" + std::to_string(x) + "," + std::to_string(y) +
-                                              " client=" + Size(width, height))) {
+    if (!Hook("NativeCreateWindow", name + " " + title + " style=" + Hex(style) +
+                                        " at=" + std::to_string(x) + "," + std::to_string(y) +
+                                        " client=" + Size(width, height))) {
         return false;
     }
     g_windowsMade++;
@@ -58,7 +68,7 @@ void NativeShowCursor(bool visible) {
 }
 
 int NativeChoosePixelFormat(const PIXELFORMATDESCRIPTOR&) {
-    return NativeCall("NativeChoosePixelFormat", "") ? 1 : 0;
+    return Hook("NativeChoosePixelFormat", "") ? 1 : 0;
 }
 
 int NativePixelFormatCount() {
@@ -66,11 +76,11 @@ int NativePixelFormatCount() {
 }
 
 bool NativeSetPixelFormat(HWND w, int format) {
-    return NativeCall("NativeSetPixelFormat", NameOf(w) + "," + std::to_string(format));
+    return Hook("NativeSetPixelFormat", NameOf(w) + "," + std::to_string(format));
 }
 
 HGLRC NativeCreateContext(HWND w) {
-    if (!NativeCall("NativeCreateContext", NameOf(w))) {
+    if (!Hook("NativeCreateContext", NameOf(w))) {
         return nullptr;
     }
     HGLRC rc = new HGLRC__{0};
@@ -81,7 +91,7 @@ HGLRC NativeCreateContext(HWND w) {
 }
 
 bool NativeMakeCurrent(HWND w, HGLRC rc) {
-    return NativeCall("NativeMakeCurrent", NameOf(w) + "," + NameOf(rc));
+    return Hook("NativeMakeCurrent", NameOf(w) + "," + NameOf(rc));
 }
 
 void NativeDeleteContext(HGLRC rc) {

@@ -126,6 +126,13 @@ bool VideoReady() {
         return false;
     }
     sdl.videoState = 1;
+    // The GL library stays loaded to the end. SDL loads it with the first
+    // GL window and unloads it with the last, and SDL 2.32's Wayland
+    // driver then brings EGL up again for the next one, which on a busy
+    // machine failed now and then on an F1 rebuild ("Could not initialize
+    // EGL"; sway 1.10, Debian 13). A failure here is left for the window
+    // that needs GL to report.
+    SDL_GL_LoadLibrary(nullptr);
     return true;
 }
 

@@ -76,6 +76,7 @@ struct SdlState {
     int videoState = 0; // 0 not tried, 1 running, -1 unavailable
     SDL_DisplayMode mode = {};
     bool modeInForce = false; // a full-screen mode asked for and not yet given back
+    bool glKept = false;      // the GL library held loaded (NativeCreateWindow)
     // The scan code each virtual key last came with, to read SDL's state of it.
     SDL_Scancode scancodeOf[256] = {};
 };
@@ -126,13 +127,6 @@ bool VideoReady() {
         return false;
     }
     sdl.videoState = 1;
-    // The GL library stays loaded to the end. SDL loads it with the first
-    // GL window and unloads it with the last, and SDL 2.32's Wayland
-    // driver then brings EGL up again for the next one, which on a busy
-    // machine failed now and then on an F1 rebuild ("Could not initialize
-    // EGL"; sway 1.10, Debian 13). A failure here is left for the window
-    // that needs GL to report.
-    SDL_GL_LoadLibrary(nullptr);
     return true;
 }
 
@@ -468,6 +462,17 @@ bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, in
         EnterMode(sw);
     }
     w->native = new NativeWindow{sw, kDefaultFormat};
+    // Under Wayland the GL library stays loaded from the first window to
+    // the end. SDL loads it with the first GL window and unloads it with
+    // the last, and SDL 2.32's Wayland driver then brings EGL up again for
+    // the next one, which on a busy machine failed now and then on an F1
+    // rebuild ("Could not initialize EGL"; sway 1.10, Debian 13). Not
+    // before the first window: SDL 2.26 draws the start question in a
+    // forked copy of the program, which under the sanitizers no longer
+    // answered with the GL driver loaded.
+    if (!sdl.glKept && DriverIs("wayland")) {
+        sdl.glKept = SDL_GL_LoadLibrary(nullptr) == 0;
+    }
     return true;
 }
 

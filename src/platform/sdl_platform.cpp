@@ -24,16 +24,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <poll.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -341,94 +336,6 @@ void UnhandleFatalSignals() {
     }
 }
 
-// SIGTERM or Ctrl+C while a box is up. SDL draws its X11 box in a child
-// process and a Wayland one with zenity, and waits for it, resuming the
-// wait when a signal interrupts it: its own handler only queues a quit
-// that nobody reads until the box is answered. While a box is up, our
-// handler wakes a watcher thread instead, which ends the box's process
-// (the program starts no other); SDL's wait then returns, and the program
-// ends as a close request ends it, with status 0 and the display given
-// back.
-int g_boxPipe[2] = {-1, -1};
-std::atomic<bool> g_boxEnded{false};
-
-void BoxSignal(int) {
-    const char byte = 's';
-    (void)!write(g_boxPipe[1], &byte, 1);
-}
-
-void EndChildren() {
-    const pid_t self = getpid();
-    DIR* proc = opendir("/proc");
-    if (!proc) {
-        return;
-    }
-    while (const dirent* entry = readdir(proc)) {
-        const pid_t pid = (pid_t)atoi(entry->d_name);
-        if (pid <= 0) {
-            continue;
-        }
-        char path[64], stat[512] = "";
-        snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-        if (FILE* f = fopen(path, "r")) {
-            const size_t n = fread(stat, 1, sizeof stat - 1, f);
-            stat[n] = '\0';
-            fclose(f);
-        }
-        // "pid (name) state ppid ...": the name may hold anything but the
-        // last ')'.
-        const char* end = strrchr(stat, ')');
-        int parent = 0;
-        if (end && sscanf(end + 1, " %*c %d", &parent) == 1 && parent == self) {
-            kill(pid, SIGKILL);
-        }
-    }
-    closedir(proc);
-}
-
-// Shows the box with the watcher in place; whether a signal ended it.
-bool ShowBoxUntilSignalled(const SDL_MessageBoxData* box, int* id, int* shown) {
-    struct sigaction action = {}, previousTerm, previousInt;
-    if (pipe(g_boxPipe) != 0) {
-        *shown = SDL_ShowMessageBox(box, id);
-        return false;
-    }
-    g_boxEnded = false;
-    // Once signalled, it goes on ending children until the box has
-    // returned: SDL tries the next way of showing a box (zenity) when one
-    // fails.
-    std::thread watcher([] {
-        char byte = 0;
-        while (read(g_boxPipe[0], &byte, 1) < 0 && errno == EINTR) {
-        }
-        if (byte != 's') {
-            return;
-        }
-        g_boxEnded = true;
-        do {
-            EndChildren();
-            pollfd wait = {g_boxPipe[0], POLLIN, 0};
-            if (poll(&wait, 1, 50) > 0 && read(g_boxPipe[0], &byte, 1) == 1 && byte == 'd') {
-                return;
-            }
-        } while (true);
-    });
-    action.sa_handler = BoxSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, &previousTerm);
-    sigaction(SIGINT, &action, &previousInt);
-    *shown = SDL_ShowMessageBox(box, id);
-    sigaction(SIGTERM, &previousTerm, nullptr);
-    sigaction(SIGINT, &previousInt, nullptr);
-    const char done = 'd';
-    (void)!write(g_boxPipe[1], &done, 1);
-    watcher.join();
-    close(g_boxPipe[0]);
-    close(g_boxPipe[1]);
-    g_boxPipe[0] = g_boxPipe[1] = -1;
-    return g_boxEnded;
-}
-
 // A full-screen window takes the mode in force when it is shown.
 void EnterMode(SDL_Window* sw) {
     SDL_SetWindowDisplayMode(sw, &sdl.mode);
@@ -672,12 +579,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     box.numbuttons = count;
     box.buttons = buttons;
     int id = -1;
-    int shown = 0;
-    if (ShowBoxUntilSignalled(&box, &id, &shown)) {
-        ChangeDisplaySettingsA(nullptr, 0);
-        SdlPlatformQuit();
-        exit(0);
-    }
+    const int shown = SDL_ShowMessageBox(&box, &id);
     if (shown != 0) {
         const std::string reason =
             std::string(SDL_GetError()) +

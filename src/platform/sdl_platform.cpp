@@ -373,10 +373,10 @@ bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, in
     // the end. SDL loads it with the first GL window and unloads it with
     // the last, and SDL 2.32's Wayland driver then brings EGL up again for
     // the next one, which on a busy machine failed now and then on an F1
-    // rebuild ("Could not initialize EGL"; sway 1.10, Debian 13). Not
-    // before the first window: SDL 2.26 draws the start question in a
-    // forked copy of the program, which under the sanitizers no longer
-    // answered with the GL driver loaded.
+    // rebuild ("Could not initialize EGL"; sway 1.10, Debian 13). Only
+    // there, and only once a window exists, so that the start question,
+    // which SDL 2.26 draws in a forked copy of the program, is made as
+    // before.
     if (!sdl.glKept && DriverIs("wayland")) {
         sdl.glKept = SDL_GL_LoadLibrary(nullptr) == 0;
     }

@@ -26,14 +26,19 @@ namespace {
 // and shown as the user named it; the narrow calls would turn those
 // letters into '?'.
 #ifdef _WIN32
-std::wstring Wide(const std::string& utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+// A narrow string in the given code page, in UTF-16.
+std::wstring WideFrom(UINT codePage, const char* text) {
+    const int n = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
     std::wstring wide(n > 0 ? (size_t)n : 1, L'\0');
     if (n > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], n);
+        MultiByteToWideChar(codePage, 0, text, -1, &wide[0], n);
     }
     wide.resize(wcslen(wide.c_str()));
     return wide;
+}
+
+std::wstring Wide(const std::string& utf8) {
+    return WideFrom(CP_UTF8, utf8.c_str());
 }
 
 std::string Utf8(const wchar_t* wide) {
@@ -48,12 +53,7 @@ std::string Utf8(const wchar_t* wide) {
 
 // The program names its file in the ANSI code page.
 std::string FromProgram(const char* path) {
-    const int n = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    std::wstring wide(n > 0 ? (size_t)n : 1, L'\0');
-    if (n > 0) {
-        MultiByteToWideChar(CP_ACP, 0, path, -1, &wide[0], n);
-    }
-    return Utf8(wide.c_str());
+    return Utf8(WideFrom(CP_ACP, path).c_str());
 }
 
 // In the code page where the text fits it (the box the program's own

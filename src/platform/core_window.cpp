@@ -66,10 +66,14 @@ namespace {
 
 // A key message into the queue, or behind the key-up that waits for a
 // frame (see PostKey).
+// Whether a message of this key waits for a frame.
+bool HeldFor(WPARAM vk) {
+    return std::any_of(core.heldKeys.begin(), core.heldKeys.end(),
+                       [vk](const MSG& m) { return m.wParam == vk; });
+}
+
 void QueueKey(HWND w, UINT message, WPARAM vk, LPARAM lParam) {
-    const bool behindHeld = std::any_of(core.heldKeys.begin(), core.heldKeys.end(),
-                                        [vk](const MSG& m) { return m.wParam == vk; });
-    if (behindHeld || (message == WM_KEYUP && core.keyDown[vk] && !core.keyFramed[vk])) {
+    if (HeldFor(vk) || (message == WM_KEYUP && core.keyDown[vk] && !core.keyFramed[vk])) {
         core.heldKeys.push_back(MSG{w, message, vk, lParam});
         return;
     }
@@ -120,9 +124,7 @@ void PostKey(HWND w, bool down, UINT vk, bool repeat, unsigned scanCode) {
 void PostKeyReleasedMeanwhile(HWND w, UINT vk) {
     vk &= 0xff;
     // A key with messages waiting for a frame has had its key-up reported.
-    const bool held = std::any_of(core.heldKeys.begin(), core.heldKeys.end(),
-                                  [vk](const MSG& m) { return m.wParam == vk; });
-    if (!core.keyDown[vk] || core.releasedEarly[vk] || held) {
+    if (!core.keyDown[vk] || core.releasedEarly[vk] || HeldFor(vk)) {
         return;
     }
     PostKey(w, false, vk);

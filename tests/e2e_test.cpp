@@ -83,7 +83,8 @@ Program Launch(bool withDisplay = true, const std::string& prepare = "",
 // The exit status, or -1 if the program had to be killed after `seconds`.
 // Afterwards p.errors holds what it wrote to standard error.
 int WaitExit(Program& p, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
     int status = 0;
     while (waitpid(p.pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > end) {
@@ -135,7 +136,8 @@ Glow Measure(unsigned long window) {
 // Measures until `good` holds or `seconds` pass; the frame rate under a
 // loaded software renderer varies, so nothing here counts on a speed.
 template <typename Good> Glow WaitFor(unsigned long window, double seconds, Good good) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
     Glow g;
     do {
         g = Measure(window);
@@ -166,7 +168,8 @@ void Press(const char* keysym) {
 // frame) can pass unseen, by design.
 template <typename Done> bool HoldUntil(const char* keysym, double seconds, Done done) {
     Key("keydown", keysym);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
     bool ok = false;
     while (!(ok = done()) && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -178,7 +181,8 @@ template <typename Done> bool HoldUntil(const char* keysym, double seconds, Done
 // Holds Escape until the program has exited; returns its status.
 // Waits up to `seconds` for `done`; whether it came.
 template <typename Done> bool WaitUntil(double seconds, Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) {
             return false;

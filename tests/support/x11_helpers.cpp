@@ -141,9 +141,15 @@ void PressKey(const std::string& keysym, int holdMilliseconds) {
     }
 }
 
+double Scaled(double seconds) {
+    const char* factor = getenv("FOUNTAIN_LOAD_FACTOR");
+    const double f = factor ? atof(factor) : 1;
+    return seconds * (f > 0 ? f : 1);
+}
+
 unsigned long FindWindow(const std::string& title, double seconds) {
     Display* d = Connection();
-    return d ? WaitFor(d, title, seconds) : 0;
+    return d ? WaitFor(d, title, Scaled(seconds)) : 0;
 }
 
 int CountWindows(const std::string& title) {
@@ -204,7 +210,8 @@ bool Grab(unsigned long window, Screenshot* shot) {
 }
 
 bool WaitUntilGlowing(unsigned long window, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
     do {
         Screenshot shot;
         if (Grab(window, &shot)) {
@@ -220,7 +227,8 @@ bool WaitUntilGlowing(unsigned long window, double seconds) {
 }
 
 bool WaitUntilSettled(unsigned long window, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
     int last[4] = {-1, -1, -1, -1};
     do {
         int now[4];

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// `seconds` times FOUNTAIN_LOAD_FACTOR (default 1): every wait of the
+// tests below grows with it on a loaded or emulated machine.
+double Scaled(double seconds);
+
 // Starts a background xdotool that waits for a window titled exactly
 // `title` and clicks a button of it: index 0 of 1 (OK), 0 or 1 of 2
 // (Yes, No). Returns at once; the click comes when the box is up.

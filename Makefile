@@ -9,10 +9,13 @@
 #                     .deb installed alone (CI runs it after make test)
 # make test-fresh-trixie, make test-next - the same on Debian 13 and on
 #                     Debian's testing release
+# make test-fresh-sdl3 - the same on Debian 13 with SDL 2 as sdl2-compat
 # make package      - particle-fountain_<version>_amd64.deb, checked by lintian
 # make windows-package - the Windows zip and installer in build-windows/
 # make web          - the browser build; build-web/site/ is the folder to
 #                     deploy, and make web-run serves it
+# make test-arm64   - the arm64 cross build and its tests under qemu-aarch64
+# make package-arm64 - the arm64 .deb, checked by lintian
 # make bench        - the frame-cost benchmark
 # make test-stress  - the X11, end-to-end and Wayland tests, rounds over,
 #                     under stress-ng
@@ -26,7 +29,7 @@ JOBS ?= $(shell nproc)
 DEPS = scripts/install-deps
 
 .PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-fresh \
-	test-fresh-trixie test-next fuzz \
+	test-fresh-trixie test-next test-fresh-sdl3 fuzz arm64 test-arm64 package-arm64 \
 	fuzz-build fuzz-long soak \
 	windows windows-package test-windows web web-run test-web bench-web package bench clean
 
@@ -171,5 +174,32 @@ test-fresh-trixie: build
 test-next: build
 	scripts/test-fresh - build forky
 
+# Debian 13's root with SDL 2 as sdl2-compat over SDL 3.
+test-fresh-sdl3: build
+	FRESH_WEB=no FRESH_SDL=compat scripts/test-fresh - build trixie
+
+# arm64, cross-built with Debian's toolchain against the arm64 libraries
+# (install-deps adds arm64 to dpkg's architectures); its tests run under
+# qemu-aarch64, and the plain build supplies the tools that run while
+# building and testing.
+arm64: build
+	$(DEPS) arm64
+	cmake --preset arm64
+	cmake --build --preset arm64 -j $(JOBS)
+
+test-arm64: arm64
+	ctest --preset arm64 -j $(JOBS)
+
+package-arm64: build
+	$(DEPS) arm64 fresh
+	rm -rf build-package-arm64
+	CXXFLAGS="$$(DEB_HOST_ARCH=arm64 $(PACKAGE_FLAGS) CXXFLAGS) $$(DEB_HOST_ARCH=arm64 $(PACKAGE_FLAGS) CPPFLAGS)" \
+		LDFLAGS="$$(DEB_HOST_ARCH=arm64 $(PACKAGE_FLAGS) LDFLAGS)" cmake --preset package-arm64
+	cmake --build --preset package-arm64 -j $(JOBS)
+	rm -f build-package-arm64/*.deb
+	cd build-package-arm64 && DEB_HOST_ARCH=arm64 cpack -G DEB
+	lintian --fail-on error --info build-package-arm64/*.deb
+
 clean:
-	rm -rf build build-immediate build-sanitize build-fuzz build-windows build-package build-web
+	rm -rf build build-immediate build-sanitize build-fuzz build-windows build-package build-web \
+		build-arm64 build-package-arm64

@@ -102,8 +102,12 @@ bool VideoReady() {
         sdl.videoState = -1;
         return false;
     }
-    if (!chosen && hasX11 != hasWayland) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 ? "x11" : "wayland");
+    // With both, X11 (XWayland) first, then Wayland: SDL 2's own order.
+    // SDL 3, and SDL 2 as sdl2-compat over it, would take Wayland first,
+    // where boxes go to zenity and full screen changes no mode.
+    if (!chosen) {
+        const char* order = hasX11 && hasWayland ? "x11,wayland" : hasX11 ? "x11" : "wayland";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, order);
     }
     // One close request per click: the window's own close event is enough.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/rounding.h"
+
 namespace {
 
 struct Image {
@@ -83,16 +85,8 @@ TEST_F(Frames, ASteeredAndScatteredFrameMatchesItsGoldenImage) {
     ASSERT_TRUE(ReadPng(SOURCE_DIR "/tests/golden/frame200.png", &golden));
     ASSERT_EQ(got.width, golden.width);
     ASSERT_EQ(got.height, golden.height);
-    // The renderer may round a colour differently here and there; the
-    // picture must be the same.
-    size_t off = 0;
-    int worst = 0;
-    for (size_t i = 0; i < got.rgb.size(); i++) {
-        const int d = std::abs(got.rgb[i] - golden.rgb[i]);
-        worst = std::max(worst, d);
-        off += d > 2;
-    }
-    EXPECT_LE(off, got.rgb.size() / 1000) << "worst difference " << worst;
+    const RoundingCheck r = CompareToRounding(golden.rgb, got.rgb);
+    EXPECT_TRUE(r.same) << r.off << " values off, worst by " << r.worst;
 }
 
 // The icons' pictures: the glow on a transparent background, each pixel as

@@ -1,12 +1,10 @@
 // Whether a rendered file shows the same pictures as the committed one:
-// a Windows icon (.ico of PNG entries, as make_ico writes) or a BMP. Each
-// Mesa release may round a colour differently here and there, so, as for
-// the golden frame, a value may be off by 2, and one in a thousand by more;
-// the sizes, the number of pictures and everything else must match.
+// a Windows icon (.ico of PNG entries, as make_ico writes) or a BMP, each
+// picture the same size and the same to the rasteriser's rounding
+// (rounding.h), as the golden frame is.
 //   same_picture EXPECTED GOT     exit status 0 when they match
 #include <png.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "dib/dib.h"
+#include "support/rounding.h"
 
 namespace {
 
@@ -112,16 +111,11 @@ int main(int argc, char** argv) {
             same = false;
             continue;
         }
-        size_t off = 0;
-        int worst = 0;
-        for (size_t v = 0; v < e.values.size(); v++) {
-            const int d = std::abs(e.values[v] - g.values[v]);
-            worst = std::max(worst, d);
-            off += d > 2;
-        }
-        if (off > e.values.size() / 1000) {
-            fprintf(stderr, "same_picture: picture %zu (%dx%d): %zu of %zu values off, worst by %d\n",
-                    i + 1, e.width, e.height, off, e.values.size(), worst);
+        const RoundingCheck r = CompareToRounding(e.values, g.values);
+        if (!r.same) {
+            fprintf(stderr,
+                    "same_picture: picture %zu (%dx%d): %zu of %zu values off, worst by %d\n",
+                    i + 1, e.width, e.height, r.off, e.values.size(), r.worst);
             same = false;
         }
     }

@@ -170,6 +170,7 @@ var FountainPage = (function () {
         var box = document.createElement('div');
         box.className = 'box';
         box.setAttribute('role', 'alertdialog');
+        box.setAttribute('aria-modal', 'true');
         box.setAttribute('aria-label', caption);
         var head = document.createElement('div');
         head.className = 'caption';
@@ -189,13 +190,19 @@ var FountainPage = (function () {
         });
         box.append(head, body, buttons);
         shade.appendChild(box);
+        // The page behind is out of reach while the box is up, as behind
+        // a system's modal box: no focus, no tap (the on-screen keys).
+        var behind = Array.prototype.filter.call(document.body.children,
+          function (el) { return !el.inert; });
+        behind.forEach(function (el) { el.inert = true; });
         document.body.appendChild(shade);
         buttons.firstChild.focus();
 
         // While the box is up the program sees no key, as behind a modal
         // box; of the browser's, only the keys that answer the box are
-        // taken (Return, Escape, and Y and N for a question): reload,
-        // find, Tab and the rest stay the browser's.
+        // taken (Return, Escape, and Y and N for a question) and Tab, which
+        // goes round the box's buttons: reload, find and the rest stay the
+        // browser's.
         var answeredBy = null; // the code of the key that answered
         function answerFor(e) {
           if (e.ctrlKey || e.altKey || e.metaKey) return 0;
@@ -208,6 +215,15 @@ var FountainPage = (function () {
         }
         function onKey(e) {
           e.stopPropagation();
+          if (e.key === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) {
+            e.preventDefault();
+            if (e.type !== 'keydown') return;
+            var all = Array.prototype.slice.call(buttons.children);
+            var at = all.indexOf(document.activeElement);
+            var step = e.shiftKey ? all.length - 1 : 1;
+            all[at < 0 ? 0 : (at + step) % all.length].focus();
+            return;
+          }
           var id = answerFor(e);
           if (!id) return;
           e.preventDefault();
@@ -233,6 +249,7 @@ var FountainPage = (function () {
             setTimeout(function () { window.removeEventListener('keyup', onAnswerUp, true); }, 1000);
           }
           shade.remove();
+          behind.forEach(function (el) { el.inert = false; });
           resolve(id);
         }
       });

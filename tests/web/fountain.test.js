@@ -293,15 +293,41 @@ test("right after the answer, only the answering key's release is the box's", as
   });
 });
 
+test('a box keeps the focus: Tab and Shift+Tab go round its buttons, the page behind is inert', async () => {
+  await b.withPage(browser, dir, async (page) => {
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await page.reload();
+    await b.waitForBox(page, 'Start FullScreen?');
+    const focused = () => page.evaluate(() => document.activeElement.textContent);
+    const seen = [await focused()];
+    for (const key of ['Tab', 'Tab', 'Tab']) {
+      await page.keyboard.press(key);
+      seen.push(await focused());
+    }
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    seen.push(await focused());
+    assert.deepStrictEqual(seen, ['Yes', 'No', 'Yes', 'No', 'Yes']);
+    const reachable = () => page.evaluate(() => [...document.querySelectorAll('button, a, [tabindex]')]
+      .filter((el) => !el.closest('.box') && !el.closest('[inert]')).length);
+    assert.strictEqual(await reachable(), 0);
+    // Answered, the page is the page again.
+    await page.keyboard.press('n');
+    await page.waitForSelector('#canvas');
+    assert.strictEqual(await page.evaluate(() => document.querySelectorAll('[inert]').length), 0);
+  });
+});
+
 test("the browser keeps its own keys; the box's and the program's keys are theirs", async () => {
   await b.withPage(browser, dir, async (page) => {
     // [state, modifier, key, kept from the browser]
     const cases = [
       // The start question: only the keys that answer it, the last of them
-      // answering it.
+      // answering it, and Tab, which goes round its buttons.
       ['a box', 'Control', 'r', false], ['a box', 'Control', 'f', false],
       ['a box', null, 'F5', false], ['a box', 'Control', 'l', false],
-      ['a box', null, 'F12', false], ['a box', null, 'Tab', false],
+      ['a box', null, 'F12', false], ['a box', null, 'Tab', true],
       ['a box', null, 'PageUp', false], ['a box', null, 'n', true],
       // The fountain running: only the program's keys.
       ['running', 'Control', 'r', false], ['running', 'Control', 'f', false],

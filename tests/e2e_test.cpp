@@ -328,6 +328,38 @@ TEST(EndToEnd, BadBitmapsEndInTheirMessagesAndStatusZero) {
     }
 }
 
+// SIGTERM (a logout, a service manager) or Ctrl+C while a box is up ends
+// the program as a close request does, with status 0, and takes the box
+// along: the start question, the fallback question (this screen has no
+// 640 x 480 mode) and the loader's box over the window.
+TEST(EndToEnd, SignalsEndTheProgramAtEveryBox) {
+    struct Case {
+        const char* name;
+        int signal;
+        const char* box;
+        int answer;          // the start question's button first, or -1
+        const char* prepare; // as for Launch
+    };
+    const Case cases[] = {
+        {"the start question, SIGTERM", SIGTERM, "Start FullScreen?", -1, ""},
+        {"the start question, Ctrl+C", SIGINT, "Start FullScreen?", -1, ""},
+        {"the fallback question, SIGTERM", SIGTERM, "Jorv GL", 0, ""},
+        {"the loader's box, Ctrl+C", SIGINT, "Error", 1, "&& rm Data/Particle.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.answer >= 0) {
+            ClickWhenShown("Start FullScreen?", 2, c.answer);
+        }
+        Program p = Launch(true, c.prepare);
+        ASSERT_GT(p.pid, 0);
+        ASSERT_NE(FindWindow(c.box, 60), 0u) << ReadErrors(p);
+        kill(p.pid, c.signal);
+        EXPECT_EQ(WaitExit(p, 60), 0) << p.errors;
+        EXPECT_TRUE(WaitUntil(30, [&] { return CountWindows(c.box) == 0; })) << "the box stayed";
+    }
+}
+
 // On an X server without GLX the window cannot be made: the box says so
 // and the program ends with status 0, as always; with
 // PARTICLE_FOUNTAIN_DEBUG set, standard error also says why.

@@ -24,11 +24,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -340,6 +343,121 @@ void UnhandleFatalSignals() {
     }
 }
 
+// SIGTERM (a logout, a service manager) or Ctrl+C while a box is up. SDL
+// draws its X11 box in a child process, or hands it to zenity, and waits
+// for it, resuming the wait when a signal interrupts it; its own handler
+// only queues a quit that nobody reads until the box is answered. While a
+// box is up, our handler ends the box's process instead (the program
+// starts no other), and again each second until SDL returns: a box that
+// fails, SDL tries another way, and the signal may come before the box's
+// process does. The handlers make only async-signal-safe calls, and no
+// thread is started: a thread beside SDL's fork broke boxes under the
+// sanitizers.
+volatile sig_atomic_t g_boxSignalled = 0;
+
+// The decimal number at *s, moving *s past it; -1 if there is none.
+long ReadDecimal(const char** s) {
+    long n = -1;
+    for (; **s >= '0' && **s <= '9'; (*s)++) {
+        n = (n < 0 ? 0 : n * 10) + (**s - '0');
+    }
+    return n;
+}
+
+// The parent of process `name` (a /proc entry), or -1.
+long ParentOf(const char* name) {
+    char path[64] = "/proc/";
+    size_t at = strlen(path);
+    for (const char* c = name; *c && at < sizeof path - 6; c++) {
+        path[at++] = *c;
+    }
+    memcpy(path + at, "/stat", 6);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    char stat[512];
+    const ssize_t n = read(fd, stat, sizeof stat - 1);
+    close(fd);
+    if (n <= 0) {
+        return -1;
+    }
+    stat[n] = 0;
+    // "pid (name) state ppid ...": the name may hold anything but the last ')'.
+    const char* end = strrchr(stat, ')');
+    if (!end || end[1] != ' ' || !end[2] || end[3] != ' ') {
+        return -1;
+    }
+    const char* ppid = end + 4;
+    return ReadDecimal(&ppid);
+}
+
+void KillChildren() {
+    const int dir = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        return;
+    }
+    const long self = (long)getpid();
+    struct Entry { // linux_dirent64
+        unsigned long long ino;
+        long long off;
+        unsigned short reclen;
+        unsigned char type;
+        char name[1];
+    };
+    alignas(8) char entries[4096];
+    long n;
+    while ((n = syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0) {
+        for (long at = 0; at < n;) {
+            const Entry* e = reinterpret_cast<const Entry*>(entries + at);
+            const char* name = e->name;
+            const long pid = ReadDecimal(&name);
+            if (pid > 0 && *name == 0 && ParentOf(e->name) == self) {
+                kill((pid_t)pid, SIGKILL);
+            }
+            at += e->reclen;
+        }
+    }
+    close(dir);
+}
+
+void EndBoxOnSignal(int) {
+    const int saved = errno;
+    g_boxSignalled = 1;
+    KillChildren();
+    alarm(1);
+    errno = saved;
+}
+
+void EndBoxAgain(int) {
+    const int saved = errno;
+    if (g_boxSignalled) {
+        KillChildren();
+        alarm(1);
+    }
+    errno = saved;
+}
+
+// SDL_ShowMessageBox, with the handlers above in place while it runs.
+int ShowBox(const SDL_MessageBoxData* box, int* id, bool* signalled) {
+    struct sigaction end = {}, again = {}, term, interrupt, alarmed;
+    end.sa_handler = EndBoxOnSignal;
+    sigemptyset(&end.sa_mask);
+    again.sa_handler = EndBoxAgain;
+    sigemptyset(&again.sa_mask);
+    g_boxSignalled = 0;
+    sigaction(SIGALRM, &again, &alarmed);
+    sigaction(SIGTERM, &end, &term);
+    sigaction(SIGINT, &end, &interrupt);
+    const int shown = SDL_ShowMessageBox(box, id);
+    sigaction(SIGTERM, &term, nullptr);
+    sigaction(SIGINT, &interrupt, nullptr);
+    alarm(0);
+    sigaction(SIGALRM, &alarmed, nullptr);
+    *signalled = g_boxSignalled != 0;
+    return shown;
+}
+
 // A full-screen window takes the mode in force when it is shown.
 void EnterMode(SDL_Window* sw) {
     SDL_SetWindowDisplayMode(sw, &sdl.mode);
@@ -583,7 +701,15 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     box.numbuttons = count;
     box.buttons = buttons;
     int id = -1;
-    const int shown = SDL_ShowMessageBox(&box, &id);
+    bool signalled = false;
+    const int shown = ShowBox(&box, &id, &signalled);
+    // Ended as a close request ends the program: the display given back,
+    // status 0.
+    if (signalled) {
+        ChangeDisplaySettingsA(nullptr, 0);
+        SdlPlatformQuit();
+        exit(0);
+    }
     if (shown != 0) {
         const std::string reason =
             std::string(SDL_GetError()) +

@@ -436,3 +436,18 @@ TEST_F(Core, PixelFormatAndContextCallsNeedAWindowAndAFormat) {
 }
 
 } // namespace
+
+#ifndef NDEBUG
+// Where the asserts are on (the sanitized build), a layer that hands the
+// core a window it does not know, or a key code beyond its tables, stops
+// there, before anything is queued for it.
+TEST(CoreAsserts, ALayersBadArgumentsStopThere) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    HWND__ stranger = {};
+    EXPECT_DEATH(PostActivate(&stranger, true, false), "IsWindow");
+    EXPECT_DEATH(PostActivate(nullptr, true, false), "IsWindow");
+    EXPECT_DEATH(PostKey(&stranger, true, VK_F1), "IsWindow");
+    EXPECT_DEATH(PostKey(nullptr, true, 0x170), "vk < 256");
+    EXPECT_DEATH(ReleaseKeys(&stranger), "IsWindow");
+}
+#endif

@@ -4,6 +4,7 @@
 #include "platform/gl.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +43,12 @@ HWND WindowOfDC(HDC dc) {
     return nullptr;
 }
 
+// The layers' entry points check what they are given where the asserts
+// are on (the sanitized build): a window the core knows, or none for the
+// thread's own messages and keys that came with no window; a key code of
+// the 256 the key tables hold.
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    assert(!w || IsWindow(w));
     core.queue.push_back(MSG{w, message, wParam, lParam});
 }
 
@@ -55,6 +61,7 @@ void NativeFailure(const char* call, const char* reason) {
 }
 
 void PostActivate(HWND w, bool active, bool minimized) {
+    assert(IsWindow(w));
     const WPARAM activation = MakeWParam(active ? WA_ACTIVE : WA_INACTIVE, minimized);
     if (w->activation != activation) {
         w->activation = activation;
@@ -105,6 +112,7 @@ void KeysFramed(HWND shown) {
 } // namespace
 
 void PostKey(HWND w, bool down, UINT vk, bool repeat, unsigned scanCode) {
+    assert(vk < 256 && (!w || IsWindow(w)));
     vk &= 0xff;
     if (core.releasedEarly[vk]) {
         core.releasedEarly[vk] = false;
@@ -122,6 +130,7 @@ void PostKey(HWND w, bool down, UINT vk, bool repeat, unsigned scanCode) {
 }
 
 void PostKeyReleasedMeanwhile(HWND w, UINT vk) {
+    assert(vk < 256 && (!w || IsWindow(w)));
     vk &= 0xff;
     // A key with messages waiting for a frame has had its key-up reported.
     if (!core.keyDown[vk] || core.releasedEarly[vk] || HeldFor(vk)) {
@@ -132,6 +141,7 @@ void PostKeyReleasedMeanwhile(HWND w, UINT vk) {
 }
 
 void ReleaseKeys(HWND w) {
+    assert(!w || IsWindow(w));
     for (UINT vk = 0; vk < 256; vk++) {
         if (core.keyDown[vk]) {
             PostKey(w, false, vk);

@@ -83,8 +83,7 @@ Program Launch(bool withDisplay = true, const std::string& prepare = "",
 // The exit status, or -1 if the program had to be killed after `seconds`.
 // Afterwards p.errors holds what it wrote to standard error.
 int WaitExit(Program& p, double seconds) {
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
+    const auto end = Deadline(seconds);
     int status = 0;
     while (waitpid(p.pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > end) {
@@ -136,8 +135,7 @@ Glow Measure(unsigned long window) {
 // Measures until `good` holds or `seconds` pass; the frame rate under a
 // loaded software renderer varies, so nothing here counts on a speed.
 template <typename Good> Glow WaitFor(unsigned long window, double seconds, Good good) {
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
+    const auto end = Deadline(seconds);
     Glow g;
     do {
         g = Measure(window);
@@ -168,8 +166,7 @@ void Press(const char* keysym) {
 // frame) can pass unseen, by design.
 template <typename Done> bool HoldUntil(const char* keysym, double seconds, Done done) {
     Key("keydown", keysym);
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
+    const auto end = Deadline(seconds);
     bool ok = false;
     while (!(ok = done()) && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -181,8 +178,7 @@ template <typename Done> bool HoldUntil(const char* keysym, double seconds, Done
 // Holds Escape until the program has exited; returns its status.
 // Waits up to `seconds` for `done`; whether it came.
 template <typename Done> bool WaitUntil(double seconds, Done done) {
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
+    const auto end = Deadline(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) {
             return false;

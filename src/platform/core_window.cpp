@@ -71,14 +71,14 @@ void PostActivate(HWND w, bool active, bool minimized) {
 
 namespace {
 
-// A key message into the queue, or behind the key-up that waits for a
-// frame (see PostKey).
 // Whether a message of this key waits for a frame.
 bool HeldFor(WPARAM vk) {
     return std::any_of(core.heldKeys.begin(), core.heldKeys.end(),
                        [vk](const MSG& m) { return m.wParam == vk; });
 }
 
+// A key message into the queue, or behind the key-up that waits for a
+// frame (see PostKey).
 void QueueKey(HWND w, UINT message, WPARAM vk, LPARAM lParam) {
     if (HeldFor(vk) || (message == WM_KEYUP && core.keyDown[vk] && !core.keyFramed[vk])) {
         core.heldKeys.push_back(MSG{w, message, vk, lParam});

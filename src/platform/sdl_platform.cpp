@@ -421,14 +421,6 @@ void KillChildren() {
     close(dir);
 }
 
-void EndBoxOnSignal(int) {
-    const int saved = errno;
-    g_boxSignalled = 1;
-    KillChildren();
-    alarm(1);
-    errno = saved;
-}
-
 void EndBoxAgain(int) {
     const int saved = errno;
     if (g_boxSignalled) {
@@ -436,6 +428,11 @@ void EndBoxAgain(int) {
         alarm(1);
     }
     errno = saved;
+}
+
+void EndBoxOnSignal(int sig) {
+    g_boxSignalled = 1;
+    EndBoxAgain(sig);
 }
 
 // SDL_ShowMessageBox, with the handlers above in place while it runs.

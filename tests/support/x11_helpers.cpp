@@ -147,6 +147,12 @@ double Scaled(double seconds) {
     return seconds * (f > 0 ? f : 1);
 }
 
+std::chrono::steady_clock::time_point Deadline(double seconds) {
+    const std::chrono::duration<double> wait(Scaled(seconds));
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait);
+}
+
 unsigned long FindWindow(const std::string& title, double seconds) {
     Display* d = Connection();
     return d ? WaitFor(d, title, Scaled(seconds)) : 0;
@@ -210,8 +216,7 @@ bool Grab(unsigned long window, Screenshot* shot) {
 }
 
 bool WaitUntilGlowing(unsigned long window, double seconds) {
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
+    const auto end = Deadline(seconds);
     do {
         Screenshot shot;
         if (Grab(window, &shot)) {
@@ -227,8 +232,7 @@ bool WaitUntilGlowing(unsigned long window, double seconds) {
 }
 
 bool WaitUntilSettled(unsigned long window, double seconds) {
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
+    const auto end = Deadline(seconds);
     int last[4] = {-1, -1, -1, -1};
     do {
         int now[4];

@@ -2,12 +2,15 @@
 // with a real mouse click, and reading what is on the screen.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 // `seconds` times FOUNTAIN_LOAD_FACTOR (default 1): every wait of the
 // tests below grows with it on a loaded or emulated machine.
 double Scaled(double seconds);
+// The moment a wait of `seconds` (scaled as above) from now ends.
+std::chrono::steady_clock::time_point Deadline(double seconds);
 
 // Starts a background xdotool that waits for a window titled exactly
 // `title` and clicks a button of it: index 0 of 1 (OK), 0 or 1 of 2

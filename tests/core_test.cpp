@@ -1,6 +1,6 @@
 // The shared core's own rules, with no display: the window system of the
 // SDL and browser layers, run over the recording backend.
-#include "platform/core.h"
+#include "platform/core/core.h"
 #include "support/recorder.h"
 
 #include <gtest/gtest.h>

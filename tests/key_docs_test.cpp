@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core_keys.h"
+#include "platform/core/core_keys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The one table that turns SDL keys into the program's virtual-key codes.
-#include "platform/core_keys.h"
-#include "platform/sdl_keymap.h"
+#include "platform/core/core_keys.h"
+#include "platform/sdl/sdl_keymap.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

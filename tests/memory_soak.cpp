@@ -18,8 +18,8 @@
 // thousands of frames, which read as a growing heap. With them on, the
 // heap of the 49th window is some 77 KB over the 5th's; with them off,
 // what remains is what the program and its libraries really keep.
-#include "platform/core.h"
-#include "platform/sdl_platform.h"
+#include "platform/core/core.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/win32.h"
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
 // WinMain driven through the window-system double: the start-up question,
 // the controls pass by pass, F1, minimising, and the exit status.
 #include "fountain/fountain.h"
-#include "platform/core_keys.h"
+#include "platform/core/core_keys.h"
 #include "support/recorder.h"
 #include "platform/gl.h"
 #include "scene/scene.h"

@@ -1,7 +1,7 @@
 // 100,000 frames of the rules and the controls under a random but seeded
 // key pattern: nothing may become NaN or infinite or leave its limits.
 #include "fountain/fountain.h"
-#include "platform/core_keys.h"
+#include "platform/core/core_keys.h"
 #include "shell/shell.h"
 
 #include <gtest/gtest.h>

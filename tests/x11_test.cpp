@@ -1,7 +1,7 @@
 // The SDL window-system layer, and the shell on top of it, under a real X
 // server (Xvfb, started by with-xvfb) with real key events and clicks.
 #include "platform/gl.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/win32.h"
 #include "scene/scene.h"
 #include "shell/shell.h"

@@ -8,4 +8,4 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "platform/core_gl.h"
+#include "platform/core/core_gl.h"

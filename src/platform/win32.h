@@ -2,10 +2,10 @@
 //
 // On Windows this is the system's own <windows.h>. Elsewhere it is our own
 // declaration of the small Win32/WGL subset the program and its layers use,
-// implemented over SDL2 (sdl_*) and in the browser (web_*), both on the
-// shared core (core_*). Only the types,
-// constants and functions those use are declared; each constant has its documented Win32 value so
-// the same sources compile against either.
+// implemented over SDL2 (sdl/) and in the browser (web/), both on the
+// shared core (core/). Only the types, constants and functions those use
+// are declared; each constant has its documented Win32 value so the same
+// sources compile against either.
 //
 // Not covered: anything the program does not call. Structures carry only the
 // fields the program touches (DEVMODEA, MSG), except PIXELFORMATDESCRIPTOR,

@@ -1,7 +1,7 @@
 // The core's native hooks with no window system under them: each records
 // itself (NativeCalls), can be made to fail, and does nothing else. With
 // the core above it, this is the window system the shell's tests run on.
-#include "platform/core.h"
+#include "platform/core/core.h"
 #include "support/recorder.h"
 
 struct NativeWindow {};

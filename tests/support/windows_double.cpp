@@ -1,11 +1,11 @@
 // The window system the Windows test build runs the program on: there
-// <windows.h> defines the handles, so the core (src/platform/core_*)
+// <windows.h> defines the handles, so the core (src/platform/core/)
 // cannot be built, and this double of it stands in, linked ahead of the
 // system's functions. It keeps what the core keeps and sends the messages
 // the core sends (the first WM_SIZE while a window is made, WM_ACTIVATE
 // when it is shown, a close request destroying the window), with the
 // core's nominal frame; the calls are recorded as on Linux (recorder.h).
-#include "platform/core_keys.h"
+#include "platform/core/core_keys.h"
 #include "support/recorder.h"
 
 #include <algorithm>

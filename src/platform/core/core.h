@@ -6,7 +6,7 @@
 // calls them only with a window or context it knows.
 #pragma once
 
-#include "platform/core_keys.h"
+#include "platform/core/core_keys.h"
 #include "platform/win32.h"
 
 #include <deque>
@@ -125,5 +125,7 @@ HGLRC NativeCreateContext(HWND w);
 bool NativeMakeCurrent(HWND w, HGLRC rc);
 void NativeDeleteContext(HGLRC rc);
 void NativeSwapBuffers(HWND w);
-// The state of Shift and NumLock as of the key message being translated.
+// The state of Shift and NumLock as the layer last heard of it, for the
+// character of the key message being translated. Win32 keeps the state of
+// each message; SDL and the page know only the latest.
 void NativeKeyState(bool* shift, bool* numLock);

@@ -1,4 +1,4 @@
-#include "platform/core_keys.h"
+#include "platform/core/core_keys.h"
 
 unsigned CharacterFor(UINT vk, bool shift, bool numLock) {
     if (vk >= 'A' && vk <= 'Z') {

@@ -2,10 +2,6 @@
 #define GATHER_GL_REAL
 #include "platform/gl.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/html5.h>
-#endif
-
 #include <chrono>
 #include <vector>
 
@@ -96,12 +92,14 @@ void GatherFlush() {
 
 bool GatherFlushBeforeCall() {
     GatherFlush();
-#ifdef __EMSCRIPTEN__
-    return emscripten_webgl_get_current_context() != 0;
-#else
-    return true;
-#endif
+    return GatherContextCurrent();
 }
+
+#ifndef __EMSCRIPTEN__
+bool GatherContextCurrent() {
+    return true;
+}
+#endif
 
 double GatherDrawSeconds() {
     return gather.drawSeconds;
@@ -197,99 +195,26 @@ void GatherEnd() {
     }
 }
 
-// The wrappers (core_gl.h).
-
-#define WRAPPED(name, params, args)                                                                \
-    void Wrapped##name params {                                                                    \
+// The wrappers, one for each call of gl_calls.def but those that gather
+// (above) and those the browser has in a form of its own (web/web_gl.cpp).
+// Those that answer are asked whatever the context.
+#define GL_CALL(kind, result, prefix, name, params, args)                                          \
+    GL_DEFINE_##kind(result, prefix, name, params, args)
+#define GL_DEFINE_GATHER(result, prefix, name, params, args)
+#define GL_DEFINE_CALL(result, prefix, name, params, args)                                         \
+    result Wrapped##name params {                                                                  \
         if (GatherFlushBeforeCall()) {                                                             \
-            gl##name args;                                                                         \
+            prefix##name args;                                                                     \
         }                                                                                          \
     }
-
-WRAPPED(Clear, (GLbitfield mask), (mask))
-WRAPPED(LoadIdentity, (void), ())
-WRAPPED(MatrixMode, (GLenum mode), (mode))
-WRAPPED(Translatef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))
-WRAPPED(Frustum,
-        (GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
-         GLdouble zFar),
-        (left, right, bottom, top, zNear, zFar))
-WRAPPED(Viewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
-WRAPPED(ClearColor, (GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha),
-        (red, green, blue, alpha))
-WRAPPED(ClearDepth, (GLclampd depth), (depth))
-WRAPPED(Enable, (GLenum cap), (cap))
-WRAPPED(Disable, (GLenum cap), (cap))
-WRAPPED(BlendFunc, (GLenum sfactor, GLenum dfactor), (sfactor, dfactor))
-WRAPPED(BindTexture, (GLenum target, GLuint texture), (target, texture))
-WRAPPED(GenTextures, (GLsizei n, GLuint* textures), (n, textures))
-WRAPPED(TexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))
-WRAPPED(PixelStorei, (GLenum pname, GLint param), (pname, param))
-WRAPPED(EnableClientState, (GLenum array), (array))
-WRAPPED(DisableClientState, (GLenum array), (array))
-WRAPPED(VertexPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),
-        (size, type, stride, pointer))
-WRAPPED(TexCoordPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),
-        (size, type, stride, pointer))
-WRAPPED(ColorPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),
-        (size, type, stride, pointer))
-WRAPPED(DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
-WRAPPED(DrawElements, (GLenum mode, GLsizei count, GLenum type, const GLvoid* indices),
-        (mode, count, type, indices))
-WRAPPED(FeedbackBuffer, (GLsizei size, GLenum type, GLfloat* buffer), (size, type, buffer))
-WRAPPED(Finish, (void), ())
-WRAPPED(Flush, (void), ())
-WRAPPED(ReadPixels,
-        (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
-         GLvoid* pixels),
-        (x, y, width, height, format, type, pixels))
-WRAPPED(GetIntegerv, (GLenum pname, GLint* params), (pname, params))
-WRAPPED(GetFloatv, (GLenum pname, GLfloat* params), (pname, params))
-WRAPPED(GetTexEnviv, (GLenum target, GLenum pname, GLint* params), (target, pname, params))
-WRAPPED(GetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels),
-        (target, level, format, type, pixels))
-WRAPPED(GetTexLevelParameteriv, (GLenum target, GLint level, GLenum pname, GLint* params),
-        (target, level, pname, params))
-WRAPPED(GetTexParameteriv, (GLenum target, GLenum pname, GLint* params), (target, pname, params))
-
-void WrappedPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
-    if (GatherFlushBeforeCall()) {
-        gluPerspective(fovy, aspect, zNear, zFar);
+#define GL_DEFINE_ANSWER(result, prefix, name, params, args)                                       \
+    result Wrapped##name params {                                                                  \
+        GatherFlush();                                                                             \
+        return prefix##name args;                                                                  \
     }
-}
-
 #ifdef __EMSCRIPTEN__
-// WebGL shades smoothly and always corrects perspective; it has neither
-// call, and the emulation complains of both. glTexImage2D is web_gl.cpp's.
-void WrappedShadeModel(GLenum) {
-    GatherFlush();
-}
-void WrappedHint(GLenum, GLenum) {
-    GatherFlush();
-}
+#define GL_DEFINE_WEB(result, prefix, name, params, args)
 #else
-WRAPPED(ShadeModel, (GLenum mode), (mode))
-WRAPPED(Hint, (GLenum target, GLenum mode), (target, mode))
-WRAPPED(TexImage2D,
-        (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
-         GLint border, GLenum format, GLenum type, const GLvoid* pixels),
-        (target, level, internalFormat, width, height, border, format, type, pixels))
+#define GL_DEFINE_WEB GL_DEFINE_CALL
 #endif
-
-// Those that answer: drawn first all the same, asked whatever the context.
-GLint WrappedRenderMode(GLenum mode) {
-    GatherFlush();
-    return glRenderMode(mode);
-}
-GLboolean WrappedIsEnabled(GLenum cap) {
-    GatherFlush();
-    return glIsEnabled(cap);
-}
-GLboolean WrappedIsTexture(GLuint texture) {
-    GatherFlush();
-    return glIsTexture(texture);
-}
-const GLubyte* WrappedGetString(GLenum name) {
-    GatherFlush();
-    return glGetString(name);
-}
+#include "platform/core/gl_calls.def"

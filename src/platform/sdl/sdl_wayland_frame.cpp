@@ -1,4 +1,4 @@
-#include "platform/sdl_wayland_frame.h"
+#include "platform/sdl/sdl_wayland_frame.h"
 
 #include <SDL_syswm.h>
 

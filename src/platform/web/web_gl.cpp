@@ -1,12 +1,29 @@
-// The browser's form of glTexImage2D. Internal format 2 (luminance and
-// alpha from RGB data) has no WebGL equivalent: the upload becomes
-// luminance-alpha data, luminance from red, alpha opaque, which is what
-// the desktop GL stores for it.
+// The browser's forms of the GL calls WebGL lacks or takes otherwise (the
+// WEB lines of gl_calls.def), and whether GL calls may be made at all.
 #define GATHER_GL_REAL
 #include "platform/gl.h"
 
+#include <emscripten/html5.h>
+
 #include <vector>
 
+// WebGL throws where the desktop's GL does nothing: without a context.
+bool GatherContextCurrent() {
+    return emscripten_webgl_get_current_context() != 0;
+}
+
+// WebGL shades smoothly and always corrects perspective; it has neither
+// call, and the emulation complains of both.
+void WrappedShadeModel(GLenum) {
+    GatherFlush();
+}
+void WrappedHint(GLenum, GLenum) {
+    GatherFlush();
+}
+
+// Internal format 2 (luminance and alpha from RGB data) has no WebGL
+// equivalent: the upload becomes luminance-alpha data, luminance from red,
+// alpha opaque, which is what the desktop GL stores for it.
 void WrappedTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                        GLsizei height, GLint border, GLenum format, GLenum type,
                        const GLvoid* pixels) {

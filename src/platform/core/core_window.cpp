@@ -1,6 +1,6 @@
 // The window-system calls that read the same on every window system the
 // core serves; the native work is in the layer's hooks (core.h).
-#include "platform/core.h"
+#include "platform/core/core.h"
 #include "platform/gl.h"
 
 #include <algorithm>

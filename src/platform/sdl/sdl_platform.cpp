@@ -15,11 +15,11 @@
 // native window when the chosen format differs from the one it was made
 // with.
 #define SDL_MAIN_HANDLED
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
-#include "platform/core.h"
-#include "platform/sdl_keymap.h"
-#include "platform/sdl_wayland_frame.h"
+#include "platform/core/core.h"
+#include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_wayland_frame.h"
 
 #include <SDL.h>
 

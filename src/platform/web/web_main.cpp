@@ -1,6 +1,6 @@
 // The browser's entry point: the program starts at WinMain, and the page
 // is told how it ended.
-#include "platform/web_platform.h"
+#include "platform/web/web_platform.h"
 #include "platform/win32.h"
 
 #include <emscripten.h>

@@ -13,9 +13,9 @@
 // gathered first, core_gl.h) hands the browser one animation frame.
 //
 // The page's side is in web/fountain.js: window.FountainPage.
-#include "platform/web_platform.h"
+#include "platform/web/web_platform.h"
 
-#include "platform/core.h"
+#include "platform/core/core.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

@@ -1,6 +1,6 @@
 // The Linux entry point: the program itself starts at WinMain.
 #define SDL_MAIN_HANDLED
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/win32.h"
 
 #include <SDL.h>

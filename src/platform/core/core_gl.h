@@ -1,0 +1,71 @@
+// Immediate mode, gathered. Every glBegin/glEnd pair is a draw of its own
+// in the driver (and in the browser's GL emulation a WebGL draw call), and
+// 12000 strips a frame spend more time being handed over than drawn. So
+// the strips are gathered here, their vertices into one array and their
+// triangles as indices into it, and drawn in one call at the
+// next call that reads or changes GL state, reads pixels, switches the
+// render mode, finishes, makes another context current or swaps buffers:
+// each such call below draws what was gathered first (the core does it for
+// the window-system calls). What is drawn, and in what order, is
+// unchanged: a strip of n vertices is its n - 2 triangles in the order and
+// winding GL gives them. Other primitives go to GL as they are. A gathered
+// draw leaves GL's vertex, texture-coordinate and colour array pointers
+// pointing into the gathering's own array (the arrays disabled again); the
+// current colour and texture coordinate are what the program last gave.
+//
+// The GL names are macros for the functions below (glClear is
+// WrappedClear), so arguments are checked and an address taken is the
+// wrapper's. They are listed once, in gl_calls.def. A test
+// (tests/harness/gl-names) checks that every GL name used where this
+// header is included is one of them.
+//
+// Building with FOUNTAIN_IMMEDIATE leaves the calls to GL as they are.
+#pragma once
+
+#include <cstddef>
+
+// One vertex of the gathered triangles.
+struct GatherVertex {
+    GLfloat x, y, z;
+    GLfloat s, t;
+    GLfloat r, g, b, a;
+};
+
+// Draws `count` / 3 triangles, their corners given by 16-bit indices into
+// an array of vertices, texture coordinates and colours, in one call.
+void GatherDrawTriangles(const GatherVertex* vertices, const GLushort* indices, size_t count);
+
+// Draws what has been gathered.
+void GatherFlush();
+// Draws what has been gathered ahead of another GL call, and tells whether
+// that call may be made (GatherContextCurrent).
+bool GatherFlushBeforeCall();
+// Whether GL calls may be made: without a current context they do nothing
+// on the desktop, and that is always true; WebGL would throw, and the
+// browser layer (web/web_gl.cpp) answers.
+bool GatherContextCurrent();
+// Seconds spent so far in the draws of gathered triangles, for the
+// benchmarks.
+double GatherDrawSeconds();
+// Off, every call goes straight to GL: the immediate-mode path, for the
+// benchmark's comparison in one run. On by default.
+void GatherEnable(bool on);
+
+// The functions the program's GL names reach, one for each call of
+// gl_calls.def: GatherNAME for immediate mode, WrappedNAME for the rest.
+#define GL_CALL(kind, result, prefix, name, params, args) GL_DECLARE_##kind(result, name, params)
+#define GL_DECLARE_GATHER(result, name, params) result Gather##name params;
+#define GL_DECLARE_CALL(result, name, params) result Wrapped##name params;
+#define GL_DECLARE_ANSWER GL_DECLARE_CALL
+#define GL_DECLARE_WEB GL_DECLARE_CALL
+#include "platform/core/gl_calls.def"
+#undef GL_CALL
+#undef GL_DECLARE_GATHER
+#undef GL_DECLARE_CALL
+#undef GL_DECLARE_ANSWER
+#undef GL_DECLARE_WEB
+
+// glClear is WrappedClear, and so on: made by the build from gl_calls.def.
+#if !defined(GATHER_GL_REAL) && !defined(FOUNTAIN_IMMEDIATE)
+#include "platform/core/gl_redirects.h"
+#endif

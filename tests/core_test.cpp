@@ -365,7 +365,7 @@ TEST_F(Core, ACloseRequestGoesToTheFirstWindowOrEndsTheLoop) {
     EXPECT_EQ(Pump(), (std::vector<Seen>{{first, WM_CLOSE, 0, 0}}));
     // Left to the default, a close request destroys the window.
     DefWindowProcA(first, WM_CLOSE, 0, 0);
-    EXPECT_FALSE(IsWindow(first));
+    EXPECT_FALSE(KnownWindow(first));
 }
 
 TEST_F(Core, FocusIsTheLastWindowGivenItUntilThatWindowGoes) {
@@ -443,11 +443,12 @@ TEST_F(Core, PixelFormatAndContextCallsNeedAWindowAndAFormat) {
 // there, before anything is queued for it.
 TEST(CoreAsserts, ALayersBadArgumentsStopThere) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    HWND__ stranger = {};
-    EXPECT_DEATH(PostActivate(&stranger, true, false), "IsWindow");
-    EXPECT_DEATH(PostActivate(nullptr, true, false), "IsWindow");
-    EXPECT_DEATH(PostKey(&stranger, true, VK_F1), "IsWindow");
+    CoreWindow record = {};
+    HWND stranger = WindowHandle(&record);
+    EXPECT_DEATH(PostActivate(stranger, true, false), "KnownWindow");
+    EXPECT_DEATH(PostActivate(nullptr, true, false), "KnownWindow");
+    EXPECT_DEATH(PostKey(stranger, true, VK_F1), "KnownWindow");
     EXPECT_DEATH(PostKey(nullptr, true, 0x170), "vk < 256");
-    EXPECT_DEATH(ReleaseKeys(&stranger), "IsWindow");
+    EXPECT_DEATH(ReleaseKeys(stranger), "KnownWindow");
 }
 #endif

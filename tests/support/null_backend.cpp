@@ -6,7 +6,9 @@
 
 struct NativeWindow {};
 
-struct HGLRC__ {
+// A context: its handle is the record's address (the handle type is the
+// window system's own on Windows).
+struct NullContext {
     int unused;
 };
 
@@ -42,7 +44,7 @@ bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, in
     }
     g_windowsMade++;
     Name(w, name);
-    Name(&w->dc, "dc" + name);
+    Name(DcOf(w), "dc" + name);
     return true;
 }
 
@@ -83,9 +85,9 @@ HGLRC NativeCreateContext(HWND w) {
     if (!Hook("NativeCreateContext", NameOf(w))) {
         return nullptr;
     }
-    HGLRC rc = new HGLRC__{0};
+    HGLRC rc = reinterpret_cast<HGLRC>(new NullContext{0});
     // Named after the window's device context, as a context is made for it.
-    const std::string dc = NameOf(&w->dc);
+    const std::string dc = NameOf(DcOf(w));
     Name(rc, "rc" + dc.substr(2));
     return rc;
 }
@@ -96,7 +98,7 @@ bool NativeMakeCurrent(HWND w, HGLRC rc) {
 
 void NativeDeleteContext(HGLRC rc) {
     NativeCall("NativeDeleteContext", NameOf(rc));
-    delete rc;
+    delete reinterpret_cast<NullContext*>(rc);
 }
 
 void NativeSwapBuffers(HWND w) {

@@ -5,11 +5,9 @@
 // display and no OpenGL: a test that wants GL makes its own context
 // current (gl_context.h).
 //
-// On Linux the calls go on to the real core (src/platform/core/) over a
-// backend whose native hooks record too (null_backend.cpp). On Windows,
-// where <windows.h> defines the handles and the core cannot be built, a
-// double of the core stands in (windows_double.cpp), sending the same
-// messages.
+// The calls go on to the real core (src/platform/core/) over a backend
+// whose native hooks record too (null_backend.cpp), on Linux and in the
+// Windows test build alike.
 #pragma once
 
 #include "platform/win32.h"

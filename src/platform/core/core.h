@@ -17,19 +17,34 @@
 // A window's native part, defined by each layer.
 struct NativeWindow;
 
-struct HDC__ {};
-
-struct HWND__ {
+// A window as the core keeps it. Its handle is the record's address, and
+// its device context's handle the address of `dc` in it: the handle types
+// are the window system's own where the tests run the core on Windows, so
+// the core converts rather than defining them.
+struct CoreDc {
+    int unused;
+};
+struct CoreWindow {
     WNDPROC proc;
     std::string className;
-    HDC__ dc;
+    CoreDc dc;
     int pixelFormat; // 0 until SetPixelFormat
     NativeWindow* native;
     // The activation the program was last told of (WM_ACTIVATE's wParam).
     WPARAM activation = ~(WPARAM)0;
 };
+inline CoreWindow* WindowRecord(HWND w) {
+    return reinterpret_cast<CoreWindow*>(w);
+}
+inline HWND WindowHandle(CoreWindow* record) {
+    return reinterpret_cast<HWND>(record);
+}
+inline HDC DcOf(HWND w) {
+    return reinterpret_cast<HDC>(&WindowRecord(w)->dc);
+}
 
-// HGLRC__ is the layer's own: the core only keeps the list of them.
+// A context (HGLRC) is the layer's own: the core only keeps the list of
+// them.
 
 // Everything the core holds, in one record: reset in one assignment.
 struct CoreState {
@@ -49,7 +64,8 @@ struct CoreState {
 };
 extern CoreState core;
 
-bool IsWindow(HWND w);
+// Whether the core made this window and has not destroyed it.
+bool KnownWindow(HWND w);
 HWND WindowOfDC(HDC dc);
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a key's press (WM_KEYDOWN; `repeat` when the key was down

@@ -21,22 +21,33 @@ bool KnownContext(HGLRC rc) {
 
 bool WindowClassInUse(const char* name) {
     for (HWND w : core.windows) {
-        if (w->className == name) {
+        if (WindowRecord(w)->className == name) {
             return true;
         }
     }
     return false;
 }
 
+// A message with the fields the program reads; Windows' MSG has more
+// (the time, the cursor's place), left zero.
+MSG Message(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m = {};
+    m.hwnd = w;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    return m;
+}
+
 } // namespace
 
-bool IsWindow(HWND w) {
+bool KnownWindow(HWND w) {
     return w && std::find(core.windows.begin(), core.windows.end(), w) != core.windows.end();
 }
 
 HWND WindowOfDC(HDC dc) {
     for (HWND w : core.windows) {
-        if (&w->dc == dc) {
+        if (DcOf(w) == dc) {
             return w;
         }
     }
@@ -48,8 +59,8 @@ HWND WindowOfDC(HDC dc) {
 // thread's own messages and keys that came with no window; a key code of
 // the 256 the key tables hold.
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    assert(!w || IsWindow(w));
-    core.queue.push_back(MSG{w, message, wParam, lParam});
+    assert(!w || KnownWindow(w));
+    core.queue.push_back(Message(w, message, wParam, lParam));
 }
 
 void NativeFailure(const char* call, const char* reason) {
@@ -61,10 +72,11 @@ void NativeFailure(const char* call, const char* reason) {
 }
 
 void PostActivate(HWND w, bool active, bool minimized) {
-    assert(IsWindow(w));
+    assert(KnownWindow(w));
     const WPARAM activation = MakeWParam(active ? WA_ACTIVE : WA_INACTIVE, minimized);
-    if (w->activation != activation) {
-        w->activation = activation;
+    CoreWindow* record = WindowRecord(w);
+    if (record->activation != activation) {
+        record->activation = activation;
         Post(w, WM_ACTIVATE, activation, 0);
     }
 }
@@ -81,7 +93,7 @@ bool HeldFor(WPARAM vk) {
 // frame (see PostKey).
 void QueueKey(HWND w, UINT message, WPARAM vk, LPARAM lParam) {
     if (HeldFor(vk) || (message == WM_KEYUP && core.keyDown[vk] && !core.keyFramed[vk])) {
-        core.heldKeys.push_back(MSG{w, message, vk, lParam});
+        core.heldKeys.push_back(Message(w, message, vk, lParam));
         return;
     }
     if (message == WM_KEYDOWN && !core.keyDown[vk]) {
@@ -112,7 +124,7 @@ void KeysFramed(HWND shown) {
 } // namespace
 
 void PostKey(HWND w, bool down, UINT vk, bool repeat, unsigned scanCode) {
-    assert(vk < 256 && (!w || IsWindow(w)));
+    assert(vk < 256 && (!w || KnownWindow(w)));
     vk &= 0xff;
     if (core.releasedEarly[vk]) {
         core.releasedEarly[vk] = false;
@@ -130,7 +142,7 @@ void PostKey(HWND w, bool down, UINT vk, bool repeat, unsigned scanCode) {
 }
 
 void PostKeyReleasedMeanwhile(HWND w, UINT vk) {
-    assert(vk < 256 && (!w || IsWindow(w)));
+    assert(vk < 256 && (!w || KnownWindow(w)));
     vk &= 0xff;
     // A key with messages waiting for a frame has had its key-up reported.
     if (!core.keyDown[vk] || core.releasedEarly[vk] || HeldFor(vk)) {
@@ -141,7 +153,7 @@ void PostKeyReleasedMeanwhile(HWND w, UINT vk) {
 }
 
 void ReleaseKeys(HWND w) {
-    assert(!w || IsWindow(w));
+    assert(!w || KnownWindow(w));
     for (UINT vk = 0; vk < 256; vk++) {
         if (core.keyDown[vk]) {
             PostKey(w, false, vk);
@@ -257,20 +269,21 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, 
     const RECT f = NominalFrame(style);
     const int clientWidth = std::max(1, width - (int)(f.left + f.right));
     const int clientHeight = std::max(1, height - (int)(f.top + f.bottom));
-    HWND w = new HWND__{cls->lpfnWndProc, cls->lpszClassName, HDC__{}, 0, nullptr};
+    CoreWindow* record = new CoreWindow{cls->lpfnWndProc, cls->lpszClassName, CoreDc{}, 0, nullptr};
+    HWND w = WindowHandle(record);
     if (!NativeCreateWindow(w, title ? title : "", style, x + f.left, y + f.top, clientWidth,
                             clientHeight)) {
-        delete w;
+        delete record;
         return nullptr;
     }
     core.windows.push_back(w);
     // The window system sends the first size as the window is made.
-    w->proc(w, WM_SIZE, SIZE_RESTORED, MakeLParam(clientWidth, clientHeight));
+    record->proc(w, WM_SIZE, SIZE_RESTORED, MakeLParam(clientWidth, clientHeight));
     return w;
 }
 
 BOOL WINAPI DestroyWindow(HWND w) {
-    if (!IsWindow(w)) {
+    if (!KnownWindow(w)) {
         return FALSE;
     }
     core.windows.erase(std::find(core.windows.begin(), core.windows.end(), w));
@@ -289,22 +302,23 @@ BOOL WINAPI DestroyWindow(HWND w) {
         core.focus = nullptr;
     }
     NativeDestroyWindow(w);
-    delete w;
+    delete WindowRecord(w);
     return TRUE;
 }
 
 BOOL WINAPI ShowWindow(HWND w, int) {
-    if (!IsWindow(w)) {
+    if (!KnownWindow(w)) {
         return FALSE;
     }
     const bool wasVisible = NativeShowWindow(w);
-    w->activation = MakeWParam(WA_ACTIVE, 0);
-    w->proc(w, WM_ACTIVATE, w->activation, 0);
+    CoreWindow* record = WindowRecord(w);
+    record->activation = MakeWParam(WA_ACTIVE, 0);
+    record->proc(w, WM_ACTIVATE, record->activation, 0);
     return wasVisible;
 }
 
 BOOL WINAPI SetForegroundWindow(HWND w) {
-    if (!IsWindow(w)) {
+    if (!KnownWindow(w)) {
         return FALSE;
     }
     NativeRaiseWindow(w);
@@ -313,7 +327,7 @@ BOOL WINAPI SetForegroundWindow(HWND w) {
 
 HWND WINAPI SetFocus(HWND w) {
     HWND previous = core.focus;
-    if (!IsWindow(w)) {
+    if (!KnownWindow(w)) {
         return nullptr;
     }
     NativeFocusWindow(w);
@@ -322,7 +336,7 @@ HWND WINAPI SetFocus(HWND w) {
 }
 
 HWND WINAPI GetFocus(void) {
-    return IsWindow(core.focus) ? core.focus : nullptr;
+    return KnownWindow(core.focus) ? core.focus : nullptr;
 }
 
 int WINAPI ShowCursor(BOOL show) {
@@ -332,11 +346,11 @@ int WINAPI ShowCursor(BOOL show) {
 }
 
 HDC WINAPI GetDC(HWND w) {
-    return IsWindow(w) ? &w->dc : nullptr;
+    return KnownWindow(w) ? DcOf(w) : nullptr;
 }
 
 int WINAPI ReleaseDC(HWND w, HDC dc) {
-    return IsWindow(w) && dc == &w->dc ? 1 : 0;
+    return KnownWindow(w) && dc == DcOf(w) ? 1 : 0;
 }
 
 // Pixel formats and rendering contexts.
@@ -352,17 +366,17 @@ int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
 
 BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
     HWND w = WindowOfDC(dc);
-    if (!w || format < 1 || format > NativePixelFormatCount() || w->pixelFormat != 0 ||
-        !NativeSetPixelFormat(w, format)) {
+    if (!w || format < 1 || format > NativePixelFormatCount() ||
+        WindowRecord(w)->pixelFormat != 0 || !NativeSetPixelFormat(w, format)) {
         return FALSE;
     }
-    w->pixelFormat = format;
+    WindowRecord(w)->pixelFormat = format;
     return TRUE;
 }
 
 HGLRC WINAPI wglCreateContext(HDC dc) {
     HWND w = WindowOfDC(dc);
-    if (!w || w->pixelFormat == 0) {
+    if (!w || WindowRecord(w)->pixelFormat == 0) {
         return nullptr;
     }
     HGLRC rc = NativeCreateContext(w);
@@ -380,7 +394,7 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
         return NativeMakeCurrent(nullptr, nullptr);
     }
     HWND w = WindowOfDC(dc);
-    if (!w || w->pixelFormat == 0 || !KnownContext(rc)) {
+    if (!w || WindowRecord(w)->pixelFormat == 0 || !KnownContext(rc)) {
         return FALSE;
     }
     return NativeMakeCurrent(w, rc);
@@ -421,17 +435,17 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
         const unsigned c = CharacterFor((UINT)msg->wParam, shift, numLock);
         if (c) {
             // The character is the next message retrieved, as on Win32.
-            core.queue.push_front(MSG{msg->hwnd, WM_CHAR, c, msg->lParam});
+            core.queue.push_front(Message(msg->hwnd, WM_CHAR, c, msg->lParam));
         }
     }
     return TRUE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
-    if (!msg || !IsWindow(msg->hwnd)) {
+    if (!msg || !KnownWindow(msg->hwnd)) {
         return 0;
     }
-    return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    return WindowRecord(msg->hwnd)->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 void WINAPI PostQuitMessage(int exitCode) {

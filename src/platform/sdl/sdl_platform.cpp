@@ -81,7 +81,7 @@ struct SdlState {
 SdlState sdl;
 
 SDL_Window* Native(HWND w) {
-    return w->native->window;
+    return WindowRecord(w)->native->window;
 }
 
 bool DriverIs(const char* name) {
@@ -487,7 +487,7 @@ bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, in
     if ((style & WS_POPUP) && sdl.modeInForce) {
         EnterMode(sw);
     }
-    w->native = new NativeWindow{sw, kDefaultFormat};
+    WindowRecord(w)->native = new NativeWindow{sw, kDefaultFormat};
     // Under Wayland the GL library stays loaded from the first window to
     // the end. SDL loads it with the first GL window and unloads it with
     // the last, and SDL 2.32's Wayland driver then brings EGL up again for
@@ -504,7 +504,7 @@ bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, in
 
 void NativeDestroyWindow(HWND w) {
     DestroyNative(Native(w));
-    delete w->native;
+    delete WindowRecord(w)->native;
 }
 
 bool NativeShowWindow(HWND w) {
@@ -550,7 +550,7 @@ int NativePixelFormatCount() {
 }
 
 bool NativeSetPixelFormat(HWND w, int format) {
-    if (format == w->native->createdFormat) {
+    if (format == WindowRecord(w)->native->createdFormat) {
         return true;
     }
     // The visual is fixed at creation: make the hidden window again.
@@ -571,7 +571,7 @@ bool NativeSetPixelFormat(HWND w, int format) {
         EnterMode(sw);
     }
     DestroyNative(old);
-    *w->native = NativeWindow{sw, format};
+    *WindowRecord(w)->native = NativeWindow{sw, format};
     return true;
 }
 
@@ -692,7 +692,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     }
     SDL_MessageBoxData box = {};
     box.flags = IconFlags(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = IsWindow(owner) ? Native(owner) : nullptr;
+    box.window = KnownWindow(owner) ? Native(owner) : nullptr;
     box.title = caption;
     box.message = text;
     box.numbuttons = count;

@@ -106,8 +106,8 @@ UINT VirtualKeyOf(const EmscriptenKeyboardEvent& e) {
 }
 
 HWND KeyWindow() {
-    return IsWindow(core.focus) ? core.focus
-                                : (core.windows.empty() ? nullptr : core.windows.back());
+    return KnownWindow(core.focus) ? core.focus
+                                   : (core.windows.empty() ? nullptr : core.windows.back());
 }
 
 // A key pressed by the page rather than the keyboard: its on-screen keys,

@@ -4,6 +4,8 @@
 #include "platform/core/core.h"
 #include "support/recorder.h"
 
+#include <cassert>
+
 struct NativeWindow {};
 
 // A context: its handle is the record's address (the handle type is the
@@ -28,6 +30,13 @@ bool Hook(const std::string& name, const std::string& args) {
     return false;
 }
 
+// The core calls a window's hooks between its NativeCreateWindow and its
+// NativeDestroyWindow, and a context's after SetPixelFormat (asserted
+// where the asserts are on: the sanitized build).
+[[maybe_unused]] bool Made(HWND w) {
+    return w && WindowRecord(w)->native;
+}
+
 std::string Size(int width, int height) {
     return std::to_string(width) + "x" + std::to_string(height);
 }
@@ -43,25 +52,32 @@ bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, in
         return false;
     }
     g_windowsMade++;
+    WindowRecord(w)->native = new NativeWindow{};
     Name(w, name);
     Name(DcOf(w), "dc" + name);
     return true;
 }
 
 void NativeDestroyWindow(HWND w) {
+    assert(Made(w));
     NativeCall("NativeDestroyWindow", NameOf(w));
+    delete WindowRecord(w)->native;
+    WindowRecord(w)->native = nullptr;
 }
 
 bool NativeShowWindow(HWND w) {
+    assert(Made(w));
     NativeCall("NativeShowWindow", NameOf(w));
     return false;
 }
 
 void NativeRaiseWindow(HWND w) {
+    assert(Made(w));
     NativeCall("NativeRaiseWindow", NameOf(w));
 }
 
 void NativeFocusWindow(HWND w) {
+    assert(Made(w));
     NativeCall("NativeFocusWindow", NameOf(w));
 }
 
@@ -78,10 +94,12 @@ int NativePixelFormatCount() {
 }
 
 bool NativeSetPixelFormat(HWND w, int format) {
+    assert(Made(w) && WindowRecord(w)->pixelFormat == 0);
     return Hook("NativeSetPixelFormat", NameOf(w) + "," + std::to_string(format));
 }
 
 HGLRC NativeCreateContext(HWND w) {
+    assert(Made(w) && WindowRecord(w)->pixelFormat != 0);
     if (!Hook("NativeCreateContext", NameOf(w))) {
         return nullptr;
     }
@@ -93,6 +111,7 @@ HGLRC NativeCreateContext(HWND w) {
 }
 
 bool NativeMakeCurrent(HWND w, HGLRC rc) {
+    assert(!w == !rc && (!w || (Made(w) && WindowRecord(w)->pixelFormat != 0)));
     return Hook("NativeMakeCurrent", NameOf(w) + "," + NameOf(rc));
 }
 
@@ -102,6 +121,7 @@ void NativeDeleteContext(HGLRC rc) {
 }
 
 void NativeSwapBuffers(HWND w) {
+    assert(Made(w));
     NativeCall("NativeSwapBuffers", NameOf(w));
 }
 

@@ -24,6 +24,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -80,7 +81,10 @@ struct SdlState {
 };
 SdlState sdl;
 
+// Every hook on a window comes between its NativeCreateWindow and its
+// NativeDestroyWindow (asserted where the asserts are on).
 SDL_Window* Native(HWND w) {
+    assert(w && WindowRecord(w)->native);
     return WindowRecord(w)->native->window;
 }
 
@@ -505,6 +509,7 @@ bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, in
 void NativeDestroyWindow(HWND w) {
     DestroyNative(Native(w));
     delete WindowRecord(w)->native;
+    WindowRecord(w)->native = nullptr;
 }
 
 bool NativeShowWindow(HWND w) {
@@ -550,6 +555,7 @@ int NativePixelFormatCount() {
 }
 
 bool NativeSetPixelFormat(HWND w, int format) {
+    assert(WindowRecord(w)->pixelFormat == 0 && format >= 1 && format <= kFormatCount);
     if (format == WindowRecord(w)->native->createdFormat) {
         return true;
     }
@@ -576,6 +582,7 @@ bool NativeSetPixelFormat(HWND w, int format) {
 }
 
 HGLRC NativeCreateContext(HWND w) {
+    assert(WindowRecord(w)->pixelFormat != 0); // a format first, as WGL asks
     // SDL makes a new context current; wglCreateContext does not.
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previous = SDL_GL_GetCurrentContext();
@@ -588,6 +595,7 @@ HGLRC NativeCreateContext(HWND w) {
 }
 
 bool NativeMakeCurrent(HWND w, HGLRC rc) {
+    assert(!w == !rc && (!w || WindowRecord(w)->pixelFormat != 0));
     if (SDL_GL_MakeCurrent(w ? Native(w) : nullptr, rc ? rc->context : nullptr) != 0) {
         NativeFailure("SDL_GL_MakeCurrent", SDL_GetError());
         return false;

@@ -229,7 +229,7 @@ TEST_F(Core, AKeyUpHeldForADestroyedWindowGoesToTheWindowShownNext) {
     DestroyWindow(old);
     Frame(next);
     EXPECT_EQ(Pump(), (std::vector<Seen>{{next, WM_KEYUP, VK_UP, kUp}}));
-    EXPECT_FALSE(core.keyDown[VK_UP]);
+    EXPECT_FALSE(core.keys.down[VK_UP]);
 }
 
 // A release the window system will report late, told to the core at once.
@@ -285,7 +285,7 @@ TEST_F(Core, AKeyReleasedMeanwhileComesInItsPlaceAndItsLateReportIsDropped) {
             }
         }
         EXPECT_EQ(got, c.expected);
-        EXPECT_FALSE(core.keyDown[VK_F1]);
+        EXPECT_FALSE(core.keys.down[VK_F1]);
     }
 }
 

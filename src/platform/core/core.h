@@ -54,11 +54,9 @@ struct CoreState {
     std::deque<MSG> queue;
     HWND focus = nullptr;
     int cursorCount = 0;
-    // Keys as the queue has told them: down, and whether a frame has been
-    // drawn (a buffer swapped) since; key messages held back until one has.
-    bool keyDown[256] = {};
-    bool keyFramed[256] = {};
-    std::deque<MSG> heldKeys;
+    // Keys as the queue has told them, and key messages waiting for a
+    // frame (core_keys.h).
+    KeyGate keys;
     // Keys let go by PostKeyReleasedMeanwhile, whose report is still to come.
     bool releasedEarly[256] = {};
 };

@@ -1,5 +1,7 @@
 #include "platform/core/core_keys.h"
 
+#include <algorithm>
+
 unsigned CharacterFor(UINT vk, bool shift, bool numLock) {
     if (vk >= 'A' && vk <= 'Z') {
         return shift ? vk : vk - 'A' + 'a';
@@ -64,4 +66,35 @@ bool IsProgramKey(UINT vk) {
         }
     }
     return false;
+}
+
+bool KeyGatePass(KeyGate& gate, const MSG& m) {
+    const WPARAM vk = m.wParam & 0xff;
+    const bool waiting = std::any_of(gate.held.begin(), gate.held.end(),
+                                     [vk](const MSG& h) { return (h.wParam & 0xff) == vk; });
+    if (waiting || (m.message == WM_KEYUP && gate.down[vk] && !gate.framed[vk])) {
+        gate.held.push_back(m);
+        return false;
+    }
+    if (m.message == WM_KEYDOWN && !gate.down[vk]) {
+        gate.down[vk] = true;
+        gate.framed[vk] = false;
+    } else if (m.message == WM_KEYUP) {
+        gate.down[vk] = false;
+    }
+    return true;
+}
+
+void KeyGateFramed(KeyGate& gate, std::deque<MSG>* passed) {
+    std::fill(std::begin(gate.framed), std::end(gate.framed), true);
+    if (gate.held.empty()) {
+        return; // the usual frame: no deque to make (it allocates)
+    }
+    std::deque<MSG> held;
+    held.swap(gate.held);
+    for (const MSG& m : held) {
+        if (KeyGatePass(gate, m)) {
+            passed->push_back(m);
+        }
+    }
 }

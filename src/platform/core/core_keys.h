@@ -1,8 +1,11 @@
-// The characters keys type and the keys the program answers to, shared by
-// every layer and the tests.
+// The characters keys type, the keys the program answers to and the rule
+// for when a key message reaches the program, shared by every layer
+// (Windows' too) and the tests.
 #pragma once
 
 #include "platform/win32.h"
+
+#include <deque>
 
 // The character a key types, as TranslateMessage reports it in WM_CHAR,
 // or 0 for keys that type none.
@@ -20,3 +23,20 @@ struct ProgramKey {
 extern const ProgramKey kProgramKeys[];
 extern const int kProgramKeyCount;
 bool IsProgramKey(UINT vk);
+
+// The program reads its key table once a frame, so a key-up that comes
+// before any frame has been shown since its key-down waits for the next
+// one: every press, however short, is seen by one frame. The key's later
+// messages wait behind it; other keys pass.
+struct KeyGate {
+    bool down[256] = {};   // as the program has been told
+    bool framed[256] = {}; // a frame shown since the key went down
+    std::deque<MSG> held;  // waiting for a frame, in order
+};
+// Whether a key message (WM_KEYDOWN, WM_KEYUP) goes to the program now;
+// one that does not is kept in gate.held.
+bool KeyGatePass(KeyGate& gate, const MSG& m);
+// A frame is being shown: the keys down now have been seen by it. The kept
+// messages that pass now go to `passed`, in order (a key pressed again
+// meanwhile waits for the frame after).
+void KeyGateFramed(KeyGate& gate, std::deque<MSG>* passed);

@@ -85,39 +85,29 @@ namespace {
 
 // Whether a message of this key waits for a frame.
 bool HeldFor(WPARAM vk) {
-    return std::any_of(core.heldKeys.begin(), core.heldKeys.end(),
+    return std::any_of(core.keys.held.begin(), core.keys.held.end(),
                        [vk](const MSG& m) { return m.wParam == vk; });
 }
 
 // A key message into the queue, or behind the key-up that waits for a
 // frame (see PostKey).
 void QueueKey(HWND w, UINT message, WPARAM vk, LPARAM lParam) {
-    if (HeldFor(vk) || (message == WM_KEYUP && core.keyDown[vk] && !core.keyFramed[vk])) {
-        core.heldKeys.push_back(Message(w, message, vk, lParam));
-        return;
+    const MSG m = Message(w, message, vk, lParam);
+    if (KeyGatePass(core.keys, m)) {
+        core.queue.push_back(m);
     }
-    if (message == WM_KEYDOWN && !core.keyDown[vk]) {
-        core.keyDown[vk] = true;
-        core.keyFramed[vk] = false;
-    } else if (message == WM_KEYUP) {
-        core.keyDown[vk] = false;
-    }
-    Post(w, message, vk, lParam);
 }
 
-// A frame of `shown` is being shown: the keys down now have been seen by
-// it, and what waited for that goes into the queue, in order (a key
-// pressed again meanwhile waits for the frame after). Key messages whose
-// window has gone go to this one.
+// A frame of `shown` is being shown: what waited for it goes into the
+// queue, in order. Key messages whose window has gone go to this one.
 void KeysFramed(HWND shown) {
-    std::fill(std::begin(core.keyFramed), std::end(core.keyFramed), true);
-    if (core.heldKeys.empty()) {
-        return; // the usual frame: no deque to make (it allocates)
-    }
-    std::deque<MSG> held;
-    held.swap(core.heldKeys);
-    for (const MSG& m : held) {
-        QueueKey(m.hwnd ? m.hwnd : shown, m.message, m.wParam, m.lParam);
+    std::deque<MSG> passed;
+    KeyGateFramed(core.keys, &passed);
+    for (MSG& m : passed) {
+        if (!m.hwnd) {
+            m.hwnd = shown;
+        }
+        core.queue.push_back(m);
     }
 }
 
@@ -145,7 +135,7 @@ void PostKeyReleasedMeanwhile(HWND w, UINT vk) {
     assert(vk < 256 && (!w || KnownWindow(w)));
     vk &= 0xff;
     // A key with messages waiting for a frame has had its key-up reported.
-    if (!core.keyDown[vk] || core.releasedEarly[vk] || HeldFor(vk)) {
+    if (!core.keys.down[vk] || core.releasedEarly[vk] || HeldFor(vk)) {
         return;
     }
     PostKey(w, false, vk);
@@ -155,7 +145,7 @@ void PostKeyReleasedMeanwhile(HWND w, UINT vk) {
 void ReleaseKeys(HWND w) {
     assert(!w || KnownWindow(w));
     for (UINT vk = 0; vk < 256; vk++) {
-        if (core.keyDown[vk]) {
+        if (core.keys.down[vk]) {
             PostKey(w, false, vk);
         }
     }
@@ -293,7 +283,7 @@ BOOL WINAPI DestroyWindow(HWND w) {
     // The key table a key-up clears is the program's, not the window's: a
     // key-up still waiting for a frame is handed to the window whose frame
     // comes next (after F1, the new one). Dropped, the key would stay down.
-    for (MSG& m : core.heldKeys) {
+    for (MSG& m : core.keys.held) {
         if (m.hwnd == w) {
             m.hwnd = nullptr;
         }

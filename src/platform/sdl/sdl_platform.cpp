@@ -172,7 +172,7 @@ void TellReleasesMeanwhile(HWND w) {
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     for (UINT vk = 0; vk < 256; vk++) {
         const SDL_Scancode sc = sdl.scancodeOf[vk];
-        if (core.keyDown[vk] && sc != SDL_SCANCODE_UNKNOWN && !state[sc]) {
+        if (core.keys.down[vk] && sc != SDL_SCANCODE_UNKNOWN && !state[sc]) {
             PostKeyReleasedMeanwhile(w, vk);
         }
     }

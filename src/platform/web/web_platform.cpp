@@ -154,7 +154,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 // program is told as if F1 had been pressed, so that it builds its window
 // as after an F1 from full screen.
 EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void*) {
-    if (!e->isFullscreen && web.modeInForce && !core.keyDown[VK_F1]) {
+    if (!e->isFullscreen && web.modeInForce && !core.keys.down[VK_F1]) {
         PageKey(true, VK_F1);
         PageKey(false, VK_F1);
     }

@@ -1,9 +1,11 @@
 // On Windows the window-system calls are the system's own, so the three
 // that end a run of drawing are defined here first: each draws what was
-// gathered (core_gl.h), then calls the system's function. The program
+// gathered (core_gl.h), then calls the system's function; SwapBuffers also
+// lets through the key releases that waited for a frame (windows_keys.h). The program
 // binds to functions by name (DECLSPEC_IMPORT is empty), so these
 // definitions are the ones it links.
 #include "platform/gl.h"
+#include "platform/windows/windows_keys.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ BOOL WINAPI SwapBuffers(HDC dc) {
     typedef BOOL(WINAPI * Swap)(HDC);
     static Swap swap = (Swap)System("gdi32.dll", "SwapBuffers");
     GatherFlush();
+    // Before the frame is shown, as the core does elsewhere.
+    WindowsKeysFramed(WindowFromDC(dc));
     return swap ? swap(dc) : FALSE;
 }
 

@@ -21,11 +21,25 @@ var FountainPage = (function () {
     stopped = true;
   }
 
+  // Full screen as the browser grants it, or the whole viewport where it
+  // has no element full screen (below).
+  function isFullscreen() {
+    return document.fullscreenElement === stage || stage.classList.contains('fills-viewport');
+  }
+
   // The cursor is hidden only over a canvas that is really full screen.
   function applyCursor() {
     if (!current) return;
-    var hide = !cursorVisible && document.fullscreenElement === stage;
+    var hide = !cursorVisible && isFullscreen();
     current.style.cursor = hide ? 'none' : '';
+  }
+
+  // An iPhone's browser puts no element but a video full screen: there the
+  // stage takes the whole viewport instead, the pad with it, with nothing
+  // over it, until the program leaves full screen.
+  function fillViewport(on) {
+    stage.classList.toggle('fills-viewport', on);
+    applyCursor();
   }
 
   if (location.protocol === 'file:') {
@@ -82,8 +96,10 @@ var FountainPage = (function () {
   // and when the browser refuses, on the next key or tap. The stage goes
   // full screen, so that a touch screen keeps its keys there.
   function enterFullscreen() {
-    if (!current || !stage.requestFullscreen) {
-      say('This browser cannot show the fountain full screen.');
+    if (!current) return;
+    if (!stage.requestFullscreen) {
+      fillViewport(true);
+      say('');
       return;
     }
     var canvas = current;
@@ -146,6 +162,7 @@ var FountainPage = (function () {
     },
     leaveFullscreen: function () {
       fullscreenPending = false;
+      fillViewport(false);
       if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
       say('');
     },

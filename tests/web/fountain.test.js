@@ -493,6 +493,40 @@ test('a full screen the browser refuses is asked for again by the next tap', asy
   });
 });
 
+test('a phone without element full screen: the whole viewport, no notice, F1 back to the page', async () => {
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    await b.withPage(browser, dir, async (page) => {
+      await page.setViewport({ width, height, isMobile: true, hasTouch: true });
+      // As an iPhone's browser: no element but a video goes full screen.
+      await page.evaluateOnNewDocument(() => { delete Element.prototype.requestFullscreen; });
+      await page.reload();
+      await page.waitForSelector('.box');
+      await (await page.$('.box button[data-id="6"]')).tap();
+      const first = await page.waitForSelector('#canvas');
+      await b.frames(page, 30);
+      const where = `${width} x ${height}`;
+      const stage = await page.$eval('#stage', (s) => {
+        const r = s.getBoundingClientRect();
+        return [r.x, r.y, r.width, r.height];
+      });
+      assert.deepStrictEqual(stage, [0, 0, width, height], where);
+      assert.strictEqual(await page.$eval('#notice', (n) => n.textContent), '', where);
+      const canvas = await first.boundingBox();
+      assert.ok(canvas.x >= 0 && canvas.y >= 0 && canvas.x + canvas.width <= width &&
+        canvas.y + canvas.height <= height && canvas.width * canvas.height > width * height / 4,
+        `${where}: ${JSON.stringify(canvas)}`);
+      const glow = await b.waitForGlow(page, 120, (g) => g.count > 2000);
+      assert.ok(glow.count > 2000, JSON.stringify(glow));
+      // F1 from the pad, over the fountain: back in the page, a window.
+      await (await page.$('#pad button[data-vk="112"]')).tap();
+      await nextCanvas(page, first);
+      assert.strictEqual(await page.title(), 'Vessmar demo');
+      assert.ok(await page.$eval('#stage', (s) => !s.classList.contains('fills-viewport')), where);
+      assert.strictEqual(await page.$eval('#notice', (n) => n.textContent), '', where);
+    });
+  }
+});
+
 test('fifty F1 switches leave one live WebGL context', async () => {
   await b.withPage(browser, dir, async (page) => {
     await windowed(page);

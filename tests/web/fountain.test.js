@@ -405,11 +405,15 @@ test('full screen left by the browser: a window, the cursor shown, F1 full scree
 // and at the end the message and "Start again" in view, the keys off.
 test('touch screens of every size: fountain and keys in view, 44 px targets, the end in view', async () => {
   const screens = [['a phone on its side', 844, 390], ['a tablet', 1024, 768],
-                   ['a large tablet', 1366, 1024], ['a phone upright', 390, 844]];
+                   ['a large tablet', 1366, 1024], ['a phone upright', 390, 844],
+                   ['a small phone on its side', 640, 360], ['a smaller phone on its side', 568, 320],
+                   ['a small phone upright', 320, 568]];
   for (const [name, width, height] of screens) {
     await b.withPage(browser, dir, async (page) => {
       await page.setViewport({ width, height, isMobile: true, hasTouch: true });
-      await page.reload();
+      // Loaded afresh at this size, as a visitor's phone loads it: a reload
+      // would restore where the page had scrolled at the size before.
+      await page.goto(page.url());
       const rects = (selector) => page.$$eval(selector, (es) => es.map((e) => {
         const r = e.getBoundingClientRect();
         return { x: r.x, y: r.y, width: r.width, height: r.height, disabled: e.disabled };

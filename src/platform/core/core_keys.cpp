@@ -85,7 +85,7 @@ bool KeyGatePass(KeyGate& gate, const MSG& m) {
     return true;
 }
 
-void KeyGateFramed(KeyGate& gate, std::deque<MSG>* passed) {
+void KeyGateFramed(KeyGate& gate, std::vector<MSG>* passed) {
     std::fill(std::begin(gate.framed), std::end(gate.framed), true);
     if (gate.held.empty()) {
         return; // the usual frame: no deque to make (it allocates)

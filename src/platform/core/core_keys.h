@@ -6,6 +6,7 @@
 #include "platform/win32.h"
 
 #include <deque>
+#include <vector>
 
 // The character a key types, as TranslateMessage reports it in WM_CHAR,
 // or 0 for keys that type none.
@@ -38,5 +39,6 @@ struct KeyGate {
 bool KeyGatePass(KeyGate& gate, const MSG& m);
 // A frame is being shown: the keys down now have been seen by it. The kept
 // messages that pass now go to `passed`, in order (a key pressed again
-// meanwhile waits for the frame after).
-void KeyGateFramed(KeyGate& gate, std::deque<MSG>* passed);
+// meanwhile waits for the frame after). A frame with none kept, the usual
+// one, allocates nothing.
+void KeyGateFramed(KeyGate& gate, std::vector<MSG>* passed);

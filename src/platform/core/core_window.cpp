@@ -101,7 +101,7 @@ void QueueKey(HWND w, UINT message, WPARAM vk, LPARAM lParam) {
 // A frame of `shown` is being shown: what waited for it goes into the
 // queue, in order. Key messages whose window has gone go to this one.
 void KeysFramed(HWND shown) {
-    std::deque<MSG> passed;
+    std::vector<MSG> passed; // allocates only when something passes
     KeyGateFramed(core.keys, &passed);
     for (MSG& m : passed) {
         if (!m.hwnd) {

@@ -47,11 +47,12 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND w, UINT first, UINT last, UINT remove) {
 }
 
 void WindowsKeysFramed(HWND shown) {
-    const size_t before = passed.size();
-    KeyGateFramed(gate, &passed);
-    for (size_t i = before; i < passed.size(); i++) {
-        if (!IsWindow(passed[i].hwnd)) {
-            passed[i].hwnd = shown;
+    std::vector<MSG> now; // allocates only when something passes
+    KeyGateFramed(gate, &now);
+    for (MSG& m : now) {
+        if (!IsWindow(m.hwnd)) {
+            m.hwnd = shown;
         }
+        passed.push_back(m);
     }
 }

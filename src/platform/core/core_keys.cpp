@@ -68,11 +68,14 @@ bool IsProgramKey(UINT vk) {
     return false;
 }
 
+bool KeyGateHolds(const KeyGate& gate, WPARAM vk) {
+    return std::any_of(gate.held.begin(), gate.held.end(),
+                       [vk](const MSG& h) { return (h.wParam & 0xff) == (vk & 0xff); });
+}
+
 bool KeyGatePass(KeyGate& gate, const MSG& m) {
     const WPARAM vk = m.wParam & 0xff;
-    const bool waiting = std::any_of(gate.held.begin(), gate.held.end(),
-                                     [vk](const MSG& h) { return (h.wParam & 0xff) == vk; });
-    if (waiting || (m.message == WM_KEYUP && gate.down[vk] && !gate.framed[vk])) {
+    if (KeyGateHolds(gate, vk) || (m.message == WM_KEYUP && gate.down[vk] && !gate.framed[vk])) {
         gate.held.push_back(m);
         return false;
     }

@@ -34,6 +34,8 @@ struct KeyGate {
     bool framed[256] = {}; // a frame shown since the key went down
     std::deque<MSG> held;  // waiting for a frame, in order
 };
+// Whether messages of the key wait for a frame.
+bool KeyGateHolds(const KeyGate& gate, WPARAM vk);
 // Whether a key message (WM_KEYDOWN, WM_KEYUP) goes to the program now;
 // one that does not is kept in gate.held.
 bool KeyGatePass(KeyGate& gate, const MSG& m);

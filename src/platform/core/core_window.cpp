@@ -83,12 +83,6 @@ void PostActivate(HWND w, bool active, bool minimized) {
 
 namespace {
 
-// Whether a message of this key waits for a frame.
-bool HeldFor(WPARAM vk) {
-    return std::any_of(core.keys.held.begin(), core.keys.held.end(),
-                       [vk](const MSG& m) { return m.wParam == vk; });
-}
-
 // A key message into the queue, or behind the key-up that waits for a
 // frame (see PostKey).
 void QueueKey(HWND w, UINT message, WPARAM vk, LPARAM lParam) {
@@ -135,7 +129,7 @@ void PostKeyReleasedMeanwhile(HWND w, UINT vk) {
     assert(vk < 256 && (!w || KnownWindow(w)));
     vk &= 0xff;
     // A key with messages waiting for a frame has had its key-up reported.
-    if (!core.keys.down[vk] || core.releasedEarly[vk] || HeldFor(vk)) {
+    if (!core.keys.down[vk] || core.releasedEarly[vk] || KeyGateHolds(core.keys, vk)) {
         return;
     }
     PostKey(w, false, vk);

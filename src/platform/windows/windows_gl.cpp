@@ -1,21 +1,14 @@
 // On Windows the window-system calls are the system's own, so the three
 // that end a run of drawing are defined here first: each draws what was
 // gathered (core_gl.h), then calls the system's function; SwapBuffers also
-// lets through the key releases that waited for a frame (windows_keys.h). The program
-// binds to functions by name (DECLSPEC_IMPORT is empty), so these
-// definitions are the ones it links.
+// lets through the key releases that waited for a frame (windows_keys.h).
+// The program binds to functions by name (DECLSPEC_IMPORT is empty), so
+// these definitions are the ones it links.
 #include "platform/gl.h"
 #include "platform/windows/windows_keys.h"
+#include "platform/windows/windows_system.h"
 
 namespace {
-
-// The system's function of that name, from a library the program links;
-// as void (*)(), which casts to the function's own type without a warning.
-typedef void (*Function)();
-Function System(const char* library, const char* name) {
-    HMODULE module = GetModuleHandleA(library);
-    return module ? (Function)GetProcAddress(module, name) : nullptr;
-}
 
 // The context the swap interval was last asked for.
 HGLRC paced = nullptr;
@@ -45,7 +38,7 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
         paced = rc;
         typedef BOOL(WINAPI * SwapInterval)(int);
         const SwapInterval swapInterval =
-            (SwapInterval)(Function)wglGetProcAddress("wglSwapIntervalEXT");
+            (SwapInterval)(SystemFunction)wglGetProcAddress("wglSwapIntervalEXT");
         if (swapInterval) {
             swapInterval(1);
         }

@@ -6,6 +6,7 @@
 #include "platform/windows/windows_keys.h"
 
 #include "platform/core/core_keys.h"
+#include "platform/windows/windows_system.h"
 
 namespace {
 
@@ -13,11 +14,6 @@ KeyGate gate;
 std::deque<MSG> passed; // let through by a frame, handed out first
 
 typedef BOOL(WINAPI* Peek)(MSG*, HWND, UINT, UINT, UINT);
-
-Peek SystemPeek() {
-    HMODULE user32 = GetModuleHandleA("user32.dll");
-    return user32 ? (Peek)(void (*)())GetProcAddress(user32, "PeekMessageA") : nullptr;
-}
 
 bool IsKey(const MSG& m) {
     return m.message == WM_KEYDOWN || m.message == WM_KEYUP;
@@ -28,7 +24,7 @@ bool IsKey(const MSG& m) {
 // The program asks for any message of its thread, and removes it; a look
 // that leaves the message (PM_NOREMOVE) or filters is the system's alone.
 BOOL WINAPI PeekMessageA(MSG* msg, HWND w, UINT first, UINT last, UINT remove) {
-    static const Peek peek = SystemPeek();
+    static const Peek peek = (Peek)System("user32.dll", "PeekMessageA");
     if (!peek) {
         return FALSE;
     }

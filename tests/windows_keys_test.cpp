@@ -74,7 +74,9 @@ TEST(WindowsKeys, AReleaseWaitsUntilAFrameHasShownItsPress) {
                     DestroyWindow(w);
                     w = MakeWindow();
                 } else {
-                    WindowsKeysFramed(w);
+                    HDC dc = GetDC(w);
+                    WindowsKeysFramed(dc);
+                    ReleaseDC(w, dc);
                 }
             } else if (!step.empty()) {
                 const bool down = step[0] == 'd';

@@ -20,7 +20,7 @@ BOOL WINAPI SwapBuffers(HDC dc) {
     static Swap swap = (Swap)System("gdi32.dll", "SwapBuffers");
     GatherFlush();
     // Before the frame is shown, as the core does elsewhere.
-    WindowsKeysFramed(WindowFromDC(dc));
+    WindowsKeysFramed(dc);
     return swap ? swap(dc) : FALSE;
 }
 

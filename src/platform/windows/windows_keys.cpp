@@ -42,12 +42,12 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND w, UINT first, UINT last, UINT remove) {
     return FALSE;
 }
 
-void WindowsKeysFramed(HWND shown) {
+void WindowsKeysFramed(HDC shown) {
     std::vector<MSG> now; // allocates only when something passes
     KeyGateFramed(gate, &now);
     for (MSG& m : now) {
         if (!IsWindow(m.hwnd)) {
-            m.hwnd = shown;
+            m.hwnd = WindowFromDC(shown); // asked only when needed
         }
         passed.push_back(m);
     }

@@ -5,7 +5,8 @@
 
 #include "platform/win32.h"
 
-// A frame of `shown` is being shown (SwapBuffers calls it): the keys down
-// now have been seen, and the releases that waited for it are handed out
-// next; those whose window has gone go to `shown`.
-void WindowsKeysFramed(HWND shown);
+// A frame is being shown on the device context `shown` (SwapBuffers calls
+// it): the keys down now have been seen, and the releases that waited for
+// it are handed out next; those whose window has gone go to the window of
+// `shown`.
+void WindowsKeysFramed(HDC shown);

@@ -123,6 +123,13 @@ test('keys arrive as the virtual-key codes and characters of the desktop', async
       ['Right', { key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39 }, 0x27, 0],
       ['Tab', { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 }, 0x09, 9],
       ['letter a', { key: 'a', code: 'KeyA', windowsVirtualKeyCode: 65 }, 0x41, 0x61],
+      // By the key's place, whatever keyCode says: an input method's 229,
+      // none at all; letters as the layout names them (French AZERTY).
+      ['Page Up into an input method', { key: 'Process', code: 'PageUp', windowsVirtualKeyCode: 229 }, 0x21, 0],
+      ['keypad 6 into an input method', { key: 'Process', code: 'Numpad6', windowsVirtualKeyCode: 229, location: 3 }, 0x66, 0],
+      ['Up into an input method', { key: 'Process', code: 'ArrowUp', windowsVirtualKeyCode: 229 }, 0x26, 0],
+      ['Return with no keyCode', { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 0 }, 0x0D, 13],
+      ['AZERTY: the key of Q types a', { key: 'a', code: 'KeyQ', windowsVirtualKeyCode: 65 }, 0x41, 0x61],
     ];
     for (const [name, event, vk, ch] of cases) {
       await page.evaluate(() => { window.fountainMessages = []; });

@@ -3,7 +3,7 @@
 // Window: the page's one canvas, 640 x 480, made anew for every window so
 // that every context is fresh; the window's title is the page's. Keys come
 // from keydown/keyup as WM_KEYDOWN/WM_KEYUP with Windows virtual-key codes
-// (keypad keys by their code, whatever NumLock says) and WM_CHAR through
+// (by the key's place, whatever the layout or NumLock says) and WM_CHAR through
 // TranslateMessage. Message boxes are drawn by the page and awaited: the
 // program is suspended (Asyncify) until one is answered, as a modal box
 // suspends it on the desktop. Full screen is the page's Fullscreen API,
@@ -20,6 +20,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
 #include <cstring>
 
 struct NativeWindow {};
@@ -81,28 +82,79 @@ EM_ASYNC_JS(void, PageNextFrame, (), {
 });
 // clang-format on
 
-// The virtual-key code of a key event: the keypad by its code, so keypad
-// 8 is VK_NUMPAD8 with NumLock on or off; the rest by keyCode, which
-// browsers give in Windows' virtual-key numbering.
+// The virtual-key code of a key event, by the key's place on the keyboard
+// (its code), so that every layout, and a key typed into an input method
+// (whose keyCode is 229), sends the same keys: the keypad whatever NumLock
+// says, the letters as the layout names them where it names a Latin one
+// (as Windows and the SDL layer have it), every other key by its place.
 UINT VirtualKeyOf(const EmscriptenKeyboardEvent& e) {
-    if (strncmp(e.code, "Numpad", 6) == 0) {
-        const char* rest = e.code + 6;
-        if (rest[0] >= '0' && rest[0] <= '9' && rest[1] == 0) {
-            return VK_NUMPAD0 + (rest[0] - '0');
+    const char* code = e.code;
+    if (strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == 0) {
+        const char k = e.key[1] == 0 ? e.key[0] : 0;
+        if (k >= 'a' && k <= 'z') {
+            return (UINT)(k - 'a' + 'A');
         }
-        static const struct {
-            const char* name;
-            UINT vk;
-        } keypad[] = {{"Add", VK_ADD},       {"Subtract", VK_SUBTRACT}, {"Multiply", VK_MULTIPLY},
-                      {"Divide", VK_DIVIDE}, {"Decimal", VK_DECIMAL},   {"Enter", VK_RETURN}};
-        for (const auto& k : keypad) {
-            if (strcmp(rest, k.name) == 0) {
-                return k.vk;
-            }
-        }
-        return 0;
+        return k >= 'A' && k <= 'Z' ? (UINT)k : (UINT)code[3];
     }
-    return e.keyCode > 0 && e.keyCode < 256 ? (UINT)e.keyCode : 0;
+    if (strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && code[6] == 0) {
+        return (UINT)code[5];
+    }
+    if (strncmp(code, "Numpad", 6) == 0 && code[6] >= '0' && code[6] <= '9' && code[7] == 0) {
+        return VK_NUMPAD0 + (UINT)(code[6] - '0');
+    }
+    if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+        char* end = nullptr;
+        const long n = strtol(code + 1, &end, 10);
+        if (*end == 0 && n <= 12) {
+            return VK_F1 + (UINT)(n - 1);
+        }
+    }
+    // Win32 reports both shift (control, alt) keys under the generic code
+    // in WM_KEYDOWN.
+    static const struct {
+        const char* code;
+        UINT vk;
+    } named[] = {
+        {"Escape", VK_ESCAPE},
+        {"Tab", VK_TAB},
+        {"Enter", VK_RETURN},
+        {"NumpadEnter", VK_RETURN},
+        {"Space", VK_SPACE},
+        {"Backspace", VK_BACK},
+        {"ArrowUp", VK_UP},
+        {"ArrowDown", VK_DOWN},
+        {"ArrowLeft", VK_LEFT},
+        {"ArrowRight", VK_RIGHT},
+        {"PageUp", VK_PRIOR},
+        {"PageDown", VK_NEXT},
+        {"Home", VK_HOME},
+        {"End", VK_END},
+        {"Insert", VK_INSERT},
+        {"Delete", VK_DELETE},
+        {"Pause", VK_PAUSE},
+        {"CapsLock", VK_CAPITAL},
+        {"NumLock", VK_NUMLOCK},
+        {"ScrollLock", VK_SCROLL},
+        {"ShiftLeft", VK_SHIFT},
+        {"ShiftRight", VK_SHIFT},
+        {"ControlLeft", VK_CONTROL},
+        {"ControlRight", VK_CONTROL},
+        {"AltLeft", VK_MENU},
+        {"AltRight", VK_MENU},
+        {"MetaLeft", VK_LWIN},
+        {"MetaRight", VK_RWIN},
+        {"NumpadAdd", VK_ADD},
+        {"NumpadSubtract", VK_SUBTRACT},
+        {"NumpadMultiply", VK_MULTIPLY},
+        {"NumpadDivide", VK_DIVIDE},
+        {"NumpadDecimal", VK_DECIMAL},
+    };
+    for (const auto& k : named) {
+        if (strcmp(code, k.code) == 0) {
+            return k.vk;
+        }
+    }
+    return 0;
 }
 
 HWND KeyWindow() {

@@ -49,8 +49,9 @@ var FountainPage = (function () {
   }
 
   // A touch screen has no keypad: a pad of the program's keys (the program
-  // lists them, addKey below), each held for as long as it is touched,
-  // through the same path as the keyboard.
+  // lists them, addKey below; the page shows it on a touch screen), each
+  // held for as long as it is touched, through the same path as the
+  // keyboard.
   var pad = document.getElementById('pad'); // none on the benchmark's page
   function key(down, vk) {
     if (Module._WebPageKey) Module._WebPageKey(down ? 1 : 0, vk);
@@ -86,10 +87,6 @@ var FountainPage = (function () {
     b.addEventListener('mouseup', release);
     b.addEventListener('mouseleave', release);
     pad.appendChild(b);
-  }
-  if (pad && (window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0)) {
-    pad.hidden = false;
-    stage.classList.add('with-pad');
   }
 
   // Full screen needs a user gesture: ask now (an answer to a box is one),

@@ -538,6 +538,42 @@ test('a phone without element full screen: the whole viewport, no notice, F1 bac
   }
 });
 
+// The page as a checker reads it (axe-core, every rule it has, best
+// practices included) with the question up, the fountain running and the
+// demo ended; and laid out once: what moves while it starts (the keys
+// listed, the question, the canvas) adds up to a layout shift under 0.1.
+test('accessibility: no failing rule at the box, running or ended; no layout shift as it starts', async () => {
+  const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+  const violations = (page) => page.evaluate(async () =>
+    (await window.axe.run(document, { resultTypes: ['violations'] })).violations
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  for (const [name, width, height, touch] of [['a desktop', 800, 800, false],
+    ['a phone upright', 390, 844, true], ['a phone on its side', 844, 390, true]]) {
+    await b.withPage(browser, dir, async (page) => {
+      await page.setViewport({ width, height, isMobile: touch, hasTouch: touch });
+      await page.evaluateOnNewDocument(() => {
+        window.layoutShift = 0;
+        new PerformanceObserver((list) => {
+          for (const e of list.getEntries()) window.layoutShift += e.value;
+        }).observe({ type: 'layout-shift', buffered: true });
+      });
+      await page.goto(page.url());
+      await b.waitForBox(page, 'Start FullScreen?');
+      await page.addScriptTag({ content: axe });
+      assert.deepStrictEqual(await violations(page), [], `${name}, the box`);
+      await page.keyboard.press('n');
+      await page.waitForSelector('#canvas');
+      await b.frames(page, 30);
+      assert.deepStrictEqual(await violations(page), [], `${name}, running`);
+      const shift = await page.evaluate(() => window.layoutShift);
+      assert.ok(shift < 0.1, `${name}: layout shift ${shift}`);
+      await page.keyboard.press('Escape');
+      await b.endedStatus(page, 60000);
+      assert.deepStrictEqual(await violations(page), [], `${name}, ended`);
+    });
+  }
+});
+
 test('fifty F1 switches leave one live WebGL context', async () => {
   await b.withPage(browser, dir, async (page) => {
     await windowed(page);

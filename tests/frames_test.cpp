@@ -89,26 +89,32 @@ TEST_F(Frames, ASteeredAndScatteredFrameMatchesItsGoldenImage) {
     EXPECT_TRUE(r.same) << r.off << " values off, worst by " << r.worst;
 }
 
-// The icons' pictures: the glow on a transparent background, each pixel as
-// opaque as it is bright, so that over black it is the frame again; and a
-// picture averaged down from a larger one is the average of its blocks.
-TEST_F(Frames, AnIconOverBlackIsTheFrame) {
+// The icons' pictures: the frame itself on a square with rounded corners,
+// opaque inside them and see-through only outside, its outline the same on
+// every side; and a picture averaged down from a larger one is the average
+// of its blocks.
+TEST_F(Frames, AnIconIsTheFrameOnARoundedSquare) {
     const Image frame = Render("--size 64x64 --zoom -40", 300);
-    const Image icon = Render("--size 64x64 --zoom -40 --alpha", 300);
+    const Image icon = Render("--size 64x64 --zoom -40 --tile", 300);
     ASSERT_EQ(icon.channels, 4);
-    int transparent = 0, worst = 0;
+    int opaque = 0;
     for (int y = 0; y < 64; y++) {
         for (int x = 0; x < 64; x++) {
             const unsigned char *f = frame.at(x, y), *p = icon.at(x, y);
-            transparent += p[3] == 0;
-            EXPECT_EQ(p[3], std::max(f[0], std::max(f[1], f[2])));
             for (int c = 0; c < 3; c++) {
-                worst = std::max(worst, std::abs(p[c] * p[3] / 255 - f[c]));
+                EXPECT_EQ(p[c], f[c]) << x << "," << y;
             }
+            opaque += p[3] == 255;
+            EXPECT_EQ(p[3], icon.at(63 - x, y)[3]) << x << "," << y;
+            EXPECT_EQ(p[3], icon.at(x, 63 - y)[3]) << x << "," << y;
+            EXPECT_EQ(p[3], icon.at(y, x)[3]) << x << "," << y;
         }
     }
-    EXPECT_LE(worst, 1);                 // rounding only
-    EXPECT_GT(transparent, 64 * 64 / 4); // the background is see-through
+    EXPECT_EQ(icon.at(0, 0)[3], 0);     // a corner is cut away
+    EXPECT_EQ(icon.at(0, 32)[3], 255);  // the middle of a side is not
+    EXPECT_EQ(icon.at(32, 32)[3], 255); // nor the middle
+    // What the four corners take: about (1 - pi / 4) of a 12-pixel square each.
+    EXPECT_NEAR(64 * 64 - opaque, 4 * 12 * 12 * (1 - 3.14159 / 4), 40);
 
     const Image big = Render("--size 64x64 --zoom -40", 300);
     const Image small = Render("--size 64x64 --zoom -40 --shrink 8", 300);

@@ -9,9 +9,10 @@
 //                         numpad6 tab
 //     --col N --zoom Z --slowdown S --xspeed X --yspeed Y
 //                         emitter settings, as the keyboard would set them
-//     --alpha             the glow on a transparent background: each pixel's
-//                         opacity is its brightness, so that the picture over
-//                         black is the frame (for icons)
+//     --tile              the frame on a square with rounded corners,
+//                         transparent only outside them (for icons: the
+//                         program's black behind the glow, so that the icon
+//                         reads on a light background as on a dark one)
 //     --shrink N          rendered N times larger and averaged down, N x N
 //                         pixels into one (for icons too small to draw at)
 //     --bmp               24-bit Windows bitmaps (PREFIX<frame>.bmp) instead
@@ -66,15 +67,31 @@ int KeyCode(const std::string& name) {
     return (*end || code < 0 || code > 255) ? -1 : (int)code;
 }
 
+// How much of the pixel at (x, y) of a width x height picture lies inside
+// the picture's square with rounded corners (radius 3/16 of its side), by
+// 4 x 4 samples: the icon's outline, smooth at every size.
+unsigned TileCoverage(int x, int y, int width, int height) {
+    const double r = std::min(width, height) * 3.0 / 16.0;
+    unsigned inside = 0;
+    for (int sy = 0; sy < 4; sy++) {
+        for (int sx = 0; sx < 4; sx++) {
+            const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
+            const double dx = std::max(0.0, std::max(r - px, px - (width - r)));
+            const double dy = std::max(0.0, std::max(r - py, py - (height - r)));
+            inside += dx * dx + dy * dy <= r * r;
+        }
+    }
+    return (inside * 255 + 8) / 16;
+}
+
 // Averages each N x N block of the frame (rows bottom to top, as GL reads
-// them) into one pixel, and with `alpha` gives every pixel an opacity: its
-// brightest channel, the colour divided by it. The glow is added to black,
-// so the frame is already the colour times its opacity.
-std::vector<unsigned char> Picture(const std::vector<unsigned char>& rgb, int n, bool alpha,
+// them) into one pixel, and with `tile` gives every pixel an opacity: the
+// rounded square's coverage of it.
+std::vector<unsigned char> Picture(const std::vector<unsigned char>& rgb, int n, bool tile,
                                    int* width, int* height) {
     *width = g_width / n;
     *height = g_height / n;
-    const int channels = alpha ? 4 : 3;
+    const int channels = tile ? 4 : 3;
     std::vector<unsigned char> out((size_t)*width * *height * channels);
     for (int y = 0; y < *height; y++) {
         for (int x = 0; x < *width; x++) {
@@ -90,16 +107,11 @@ std::vector<unsigned char> Picture(const std::vector<unsigned char>& rgb, int n,
             }
             unsigned char* q = &out[((size_t)y * *width + x) * channels];
             const unsigned area = (unsigned)(n * n);
-            unsigned c[3];
             for (int i = 0; i < 3; i++) {
-                c[i] = (sum[i] + area / 2) / area;
+                q[i] = (unsigned char)((sum[i] + area / 2) / area);
             }
-            const unsigned a = std::max(c[0], std::max(c[1], c[2]));
-            for (int i = 0; i < 3; i++) {
-                q[i] = (unsigned char)(!alpha ? c[i] : a ? (c[i] * 255 + a / 2) / a : 0);
-            }
-            if (alpha) {
-                q[3] = (unsigned char)a;
+            if (tile) {
+                q[3] = (unsigned char)TileCoverage(x, y, *width, *height);
             }
         }
     }
@@ -136,7 +148,7 @@ bool WritePng(const std::string& path, const std::vector<unsigned char>& pixels,
 int Usage(const char* program) {
     fprintf(stderr,
             "usage: %s [--size WxH] [--out PREFIX] [--data DIR] [--hold KEY:FROM-TO]... [--col N] "
-            "[--zoom Z] [--slowdown S] [--xspeed X] [--yspeed Y] [--alpha] [--shrink N] [--bmp] "
+            "[--zoom Z] [--slowdown S] [--xspeed X] [--yspeed Y] [--tile] [--shrink N] [--bmp] "
             "FRAME...\n",
             program);
     return 2;
@@ -148,7 +160,7 @@ int main(int argc, char** argv) {
     std::string prefix = "frame", data = ".";
     std::vector<Hold> holds;
     std::set<int> wanted;
-    bool alpha = false, bmp = false;
+    bool tile = false, bmp = false;
     int shrink = 1;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
@@ -181,8 +193,8 @@ int main(int argc, char** argv) {
             xspeed = (float)atof(argv[++i]);
         } else if (arg == "--yspeed" && hasValue) {
             yspeed = (float)atof(argv[++i]);
-        } else if (arg == "--alpha") {
-            alpha = true;
+        } else if (arg == "--tile") {
+            tile = true;
         } else if (arg == "--bmp") {
             bmp = true;
         } else if (arg == "--shrink" && hasValue) {
@@ -197,7 +209,7 @@ int main(int argc, char** argv) {
         }
     }
     if (wanted.empty() || slowdown <= 0.0f || g_width % shrink || g_height % shrink ||
-        (bmp && alpha)) {
+        (bmp && tile)) {
         return Usage(argv[0]);
     }
 
@@ -235,9 +247,9 @@ int main(int argc, char** argv) {
             glReadPixels(0, 0, g_width, g_height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
             const std::string path = prefix + std::to_string(frame) + (bmp ? ".bmp" : ".png");
             int width, height;
-            const std::vector<unsigned char> picture = Picture(rgb, shrink, alpha, &width, &height);
+            const std::vector<unsigned char> picture = Picture(rgb, shrink, tile, &width, &height);
             if (!(bmp ? WriteBmp24(path, picture, width, height)
-                      : WritePng(path, picture, width, height, alpha))) {
+                      : WritePng(path, picture, width, height, tile))) {
                 fprintf(stderr, "fountain-frames: cannot write %s\n", path.c_str());
                 return 1;
             }

@@ -3,88 +3,11 @@
 // picture the same size and the same to the rasteriser's rounding
 // (rounding.h), as the golden frame is.
 //   same_picture EXPECTED GOT     exit status 0 when they match
-#include <png.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
-#include "dib/dib.h"
+#include "support/picture_file.h"
 #include "support/rounding.h"
-
-namespace {
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> values; // RGBA for icons, RGB for bitmaps
-};
-
-std::vector<unsigned char> ReadFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
-                                      std::istreambuf_iterator<char>());
-}
-
-unsigned Little(const std::vector<unsigned char>& d, size_t at, int bytes) {
-    unsigned v = 0;
-    for (int i = bytes - 1; i >= 0; i--) {
-        v = v << 8 | d[at + i];
-    }
-    return v;
-}
-
-bool DecodePng(const unsigned char* data, size_t size, Picture* picture) {
-    png_image png = {};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data, size)) {
-        return false;
-    }
-    png.format = PNG_FORMAT_RGBA;
-    picture->width = (int)png.width;
-    picture->height = (int)png.height;
-    picture->values.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, picture->values.data(), 0, nullptr) != 0;
-}
-
-// The pictures of a file, or false when it is neither form.
-bool Decode(const char* path, std::vector<Picture>* pictures) {
-    const std::vector<unsigned char> d = ReadFile(path);
-    if (d.size() >= 6 && Little(d, 0, 2) == 0 && Little(d, 2, 2) == 1) {
-        const unsigned count = Little(d, 4, 2);
-        for (unsigned i = 0; i < count; i++) {
-            const size_t entry = 6 + 16 * (size_t)i;
-            if (entry + 16 > d.size()) {
-                return false;
-            }
-            const size_t bytes = Little(d, entry + 8, 4), offset = Little(d, entry + 12, 4);
-            Picture p;
-            if (offset > d.size() || bytes > d.size() - offset ||
-                !DecodePng(&d[offset], bytes, &p)) {
-                return false;
-            }
-            pictures->push_back(p);
-        }
-        return true;
-    }
-    DibResult result;
-    RgbImage* image = DecodeDIB(d.data(), d.size(), &result);
-    if (!image) {
-        return false;
-    }
-    Picture p;
-    p.width = image->width;
-    p.height = image->height;
-    p.values.assign(image->pixels, image->pixels + (size_t)image->width * image->height * 3);
-    free(image->pixels);
-    free(image);
-    pictures->push_back(p);
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -93,7 +16,7 @@ int main(int argc, char** argv) {
     }
     std::vector<Picture> expected, got;
     for (int i = 1; i <= 2; i++) {
-        if (!Decode(argv[i], i == 1 ? &expected : &got)) {
+        if (!ReadPictures(argv[i], i == 1 ? &expected : &got)) {
             fprintf(stderr, "same_picture: %s is not an icon of PNG pictures or a BMP\n", argv[i]);
             return 1;
         }

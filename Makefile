@@ -4,7 +4,7 @@
 #                     plain build, the ungathered immediate-mode build, the
 #                     same suite under ASan/UBSan/LSan, a minute of fuzzing,
 #                     the Windows build under Wine and the browser build in
-#                     headless Chromium
+#                     headless Chromium and in Firefox ESR
 # make test-fresh   - the README's commands in clean Debian roots, and the
 #                     .deb installed alone (CI runs it after make test)
 # make test-fresh-trixie, make test-next - the same on Debian 13 and on
@@ -24,7 +24,7 @@
 # The builds are CMake's presets (CMakePresets.json), each in its own
 # directory: build, build-immediate, build-sanitize, build-fuzz,
 # build-windows, build-web, build-package. Every test is a CTest test with
-# a label (plain, x11, e2e, wayland, release, windows, web, fuzz).
+# a label (plain, x11, e2e, wayland, release, windows, web, firefox, fuzz).
 JOBS ?= $(shell nproc)
 DEPS = scripts/install-deps
 
@@ -137,7 +137,8 @@ web:
 web-run: web
 	node tests/web/serve.js build-web/site $(WEB_PORT)
 
-# In Debian's headless Chromium, driven by puppeteer-core (pinned in
+# In Debian's headless Chromium and, the tests that matter most, in its
+# Firefox ESR on Xvfb, driven by puppeteer-core (pinned in
 # tests/web/package-lock.json).
 tests/web/node_modules: tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund

@@ -1,8 +1,13 @@
-// Headless Chromium (Debian's) on a page of the browser build, for the
-// tests and the benchmark.
+// A browser on a page of the browser build, for the tests and the
+// benchmark: Debian's headless Chromium (SwiftShader's WebGL), or with
+// BROWSER=firefox Debian's Firefox ESR over WebDriver BiDi, shown on the X
+// server in DISPLAY (headless, it has no WebGL here; on Xvfb, Mesa's
+// renderer draws its WebGL).
 'use strict';
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./serve');
+
+const engine = process.env.BROWSER || 'chromium';
 
 const WM_KEYDOWN = 0x100;
 const WM_KEYUP = 0x101;
@@ -10,6 +15,15 @@ const WM_CHAR = 0x102;
 const WM_CLOSE = 0x10;
 
 async function launch(extraArgs = []) {
+  if (engine === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+      headless: false,
+      protocolTimeout: 600000,
+      args: ['--width=800', '--height=800', ...extraArgs],
+    });
+  }
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -142,5 +156,5 @@ async function endedStatus(page, timeout = 30000) {
   }));
 }
 
-module.exports = { launch, open, close, withPage, box, waitForBox, glow, waitForGlow, frames, endedStatus,
+module.exports = { engine, launch, open, close, withPage, box, waitForBox, glow, waitForGlow, frames, endedStatus,
                    WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_CLOSE };

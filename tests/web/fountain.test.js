@@ -1,7 +1,10 @@
 // The browser build in Debian's headless Chromium (SwiftShader's WebGL),
 // served on 127.0.0.1: answered, steered, rebuilt and ended as a person
 // would, judged from screenshots and from the messages the page's window
-// layer posts.
+// layer posts. With BROWSER=firefox (on an X server), the tests marked
+// `both` run in Firefox ESR as well: the box, the fountain drawn, steered
+// and rebuilt, full screen, taps, and the end with 27; the rest use
+// Chromium's own protocol (key events by code, touch screens, flags).
 //   WEB_BUILD=build-web/site node --test     (or ctest in the web build)
 'use strict';
 const test = require('node:test');
@@ -13,6 +16,10 @@ const b = require('./browser');
 const dir = path.resolve(__dirname, '../..', process.env.WEB_BUILD || 'build-web/site');
 const kFirstTitle = 'The Karvanda 2007 - YEAH - Vessmar demo ?';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A test for every engine, and one for Chromium alone.
+const both = test;
+const chromium = (name, fn) => test(name, { skip: b.engine !== 'chromium' && 'Chromium only' }, fn);
 
 let browser;
 test.before(async () => { browser = await b.launch(); });
@@ -28,12 +35,27 @@ async function holdUntil(page, key, seconds, done) {
   return ok;
 }
 
+// Escape held until the program ends; its status. Firefox takes Escape to
+// leave its own full screen and gives the page no key: the program goes on
+// in a window, as after F1, and the next Escape ends it.
+async function quitWithEscape(page) {
+  if (b.engine === 'firefox' && (await page.evaluate(() => !!document.fullscreenElement))) {
+    const full = await page.$('#canvas');
+    await page.keyboard.press('Escape');
+    await nextCanvas(page, full);
+  }
+  await page.keyboard.down('Escape');
+  const ended = await b.endedStatus(page, 60000);
+  await page.keyboard.up('Escape');
+  return ended;
+}
+
 // A fountain: centred, springing from just above the middle of the canvas
 // and falling below it. It forms once the particles of the start have
 // been thrown out again, some 500 frames in.
 const isFountain = (g) => g.count > 2000 && Math.abs(g.cx - 320) < 30 && g.top > 150 && g.cy > 240;
 
-test('windowed: a centred fountain, steered, rebuilt by F1, ended by Escape', async () => {
+both('windowed: a centred fountain, steered, rebuilt by F1, ended by Escape', async () => {
   await b.withPage(browser, dir, async (page) => {
     const question = await b.waitForBox(page, 'Start FullScreen?');
     assert.deepStrictEqual(question.buttons, ['Yes', 'No']);
@@ -62,9 +84,7 @@ test('windowed: a centred fountain, steered, rebuilt by F1, ended by Escape', as
     const again = await b.waitForGlow(page, 120, (g) => g.count > 2000);
     assert.ok(again.count > 2000, JSON.stringify(again));
 
-    await page.keyboard.down('Escape');
-    const ended = await b.endedStatus(page, 60000);
-    await page.keyboard.up('Escape');
+    const ended = await quitWithEscape(page);
     assert.strictEqual(ended.status, 27);
     assert.ok(ended.shown);
     assert.strictEqual(ended.text, 'The demo has ended.');
@@ -74,7 +94,7 @@ test('windowed: a centred fountain, steered, rebuilt by F1, ended by Escape', as
   });
 });
 
-test('full screen: Return answers Yes, the canvas asks for full screen', async () => {
+both('full screen: Return answers Yes, the canvas asks for full screen', async () => {
   await b.withPage(browser, dir, async (page) => {
     await b.waitForBox(page, 'Start FullScreen?');
     await page.keyboard.press('Enter'); // the default button: Yes
@@ -88,15 +108,13 @@ test('full screen: Return answers Yes, the canvas asks for full screen', async (
       (document.fullscreenElement === document.getElementById('stage')), { timeout: 10000 });
     const g = await b.waitForGlow(page, 60, (x) => x.count > 100);
     assert.ok(g.count > 100, JSON.stringify(g));
-    await page.keyboard.down('Escape');
-    const ended = await b.endedStatus(page, 60000);
-    await page.keyboard.up('Escape');
+    const ended = await quitWithEscape(page);
     assert.strictEqual(ended.status, 27);
     assert.strictEqual(await page.evaluate(() => document.fullscreenElement), null);
   });
 });
 
-test('keys arrive as the virtual-key codes and characters of the desktop', async () => {
+chromium('keys arrive as the virtual-key codes and characters of the desktop', async () => {
   await b.withPage(browser, dir, async (page) => {
     await b.waitForBox(page, 'Start FullScreen?');
     await page.keyboard.press('n');
@@ -145,7 +163,7 @@ test('keys arrive as the virtual-key codes and characters of the desktop', async
   });
 });
 
-test('the start question answers to Escape, Y and N as well', async () => {
+both('the start question answers to Escape, Y and N as well', async () => {
   for (const [key, fullscreen] of [['Escape', false], ['y', true], ['N', false]]) {
     await b.withPage(browser, dir, async (page) => {
       await b.waitForBox(page, 'Start FullScreen?');
@@ -161,7 +179,7 @@ test('the start question answers to Escape, Y and N as well', async () => {
   }
 });
 
-test('a page without WebGL says so, and the program ends after its message', async () => {
+chromium('a page without WebGL says so, and the program ends after its message', async () => {
   const nogl = await b.launch(['--disable-webgl', '--disable-3d-apis']);
   try {
     await b.withPage(nogl, dir, async (page) => {
@@ -222,7 +240,7 @@ async function windowed(page) {
   await b.frames(page, 20);
 }
 
-test('on a phone: everything inside the screen, and the on-screen keys steer and quit', async () => {
+chromium('on a phone: everything inside the screen, and the on-screen keys steer and quit', async () => {
   await b.withPage(browser, dir, async (page) => {
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
     await page.reload();
@@ -257,7 +275,7 @@ test('on a phone: everything inside the screen, and the on-screen keys steer and
   });
 });
 
-test('keys held when the page loses the keyboard come up', async () => {
+both('keys held when the page loses the keyboard come up', async () => {
   for (const how of ['blur', 'visibilitychange']) {
     await b.withPage(browser, dir, async (page) => {
       await windowed(page);
@@ -279,14 +297,14 @@ test('keys held when the page loses the keyboard come up', async () => {
   }
 });
 
-test('a tap of no length is seen by a frame: F1 switches 5 times in 5', async () => {
+both('a tap of no length is seen by a frame: F1 switches 5 times in 5', async () => {
   await b.withPage(browser, dir, async (page) => {
     await windowed(page);
     await switchWithF1(page, 5);
   });
 });
 
-test("right after the answer, only the answering key's release is the box's", async () => {
+both("right after the answer, only the answering key's release is the box's", async () => {
   await b.withPage(browser, dir, async (page) => {
     await b.waitForBox(page, 'Start FullScreen?');
     await page.evaluate(() => { window.fountainMessages = []; });
@@ -300,7 +318,7 @@ test("right after the answer, only the answering key's release is the box's", as
   });
 });
 
-test('a box keeps the focus: Tab and Shift+Tab go round its buttons, the page behind is inert', async () => {
+chromium('a box keeps the focus: Tab and Shift+Tab go round its buttons, the page behind is inert', async () => {
   await b.withPage(browser, dir, async (page) => {
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
     await page.reload();
@@ -326,7 +344,7 @@ test('a box keeps the focus: Tab and Shift+Tab go round its buttons, the page be
   });
 });
 
-test("the browser keeps its own keys; the box's and the program's keys are theirs", async () => {
+chromium("the browser keeps its own keys; the box's and the program's keys are theirs", async () => {
   await b.withPage(browser, dir, async (page) => {
     // [state, modifier, key, kept from the browser]
     const cases = [
@@ -383,7 +401,7 @@ test("the browser keeps its own keys; the box's and the program's keys are their
   });
 });
 
-test('full screen left by the browser: a window, the cursor shown, F1 full screen again', async () => {
+both('full screen left by the browser: a window, the cursor shown, F1 full screen again', async () => {
   await b.withPage(browser, dir, async (page) => {
     await b.waitForBox(page, 'Start FullScreen?');
     await page.keyboard.press('Enter'); // Yes
@@ -410,7 +428,7 @@ test('full screen left by the browser: a window, the cursor shown, F1 full scree
 // Touch screens of every size, on their side and upright: the fountain and
 // its keys wholly in view without scrolling, every target at least 44 px,
 // and at the end the message and "Start again" in view, the keys off.
-test('touch screens of every size: fountain and keys in view, 44 px targets, the end in view', async () => {
+chromium('touch screens of every size: fountain and keys in view, 44 px targets, the end in view', async () => {
   const screens = [['a phone on its side', 844, 390], ['a tablet', 1024, 768],
                    ['a large tablet', 1366, 1024], ['a phone upright', 390, 844],
                    ['a small phone on its side', 640, 360], ['a smaller phone on its side', 568, 320],
@@ -454,7 +472,7 @@ test('touch screens of every size: fountain and keys in view, 44 px targets, the
 
 // Full screen on a touch screen holds the fountain and its keys: steered,
 // switched and quit from there.
-test('full screen on a touch screen keeps the keys: steered, and quit from there', async () => {
+chromium('full screen on a touch screen keeps the keys: steered, and quit from there', async () => {
   await b.withPage(browser, dir, async (page) => {
     await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
     await page.reload();
@@ -481,7 +499,7 @@ test('full screen on a touch screen keeps the keys: steered, and quit from there
   });
 });
 
-test('a full screen the browser refuses is asked for again by the next tap', async () => {
+chromium('a full screen the browser refuses is asked for again by the next tap', async () => {
   await b.withPage(browser, dir, async (page) => {
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
     await page.evaluateOnNewDocument(() => {
@@ -504,7 +522,7 @@ test('a full screen the browser refuses is asked for again by the next tap', asy
   });
 });
 
-test('a phone without element full screen: the whole viewport, no notice, F1 back to the page', async () => {
+chromium('a phone without element full screen: the whole viewport, no notice, F1 back to the page', async () => {
   for (const [width, height] of [[390, 844], [844, 390]]) {
     await b.withPage(browser, dir, async (page) => {
       await page.setViewport({ width, height, isMobile: true, hasTouch: true });
@@ -542,7 +560,7 @@ test('a phone without element full screen: the whole viewport, no notice, F1 bac
 // practices included) with the question up, the fountain running and the
 // demo ended; and laid out once: what moves while it starts (the keys
 // listed, the question, the canvas) adds up to a layout shift under 0.1.
-test('accessibility: no failing rule at the box, running or ended; no layout shift as it starts', async () => {
+chromium('accessibility: no failing rule at the box, running or ended; no layout shift as it starts', async () => {
   const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
   const violations = (page) => page.evaluate(async () =>
     (await window.axe.run(document, { resultTypes: ['violations'] })).violations
@@ -574,7 +592,7 @@ test('accessibility: no failing rule at the box, running or ended; no layout shi
   }
 });
 
-test('fifty F1 switches leave one live WebGL context', async () => {
+chromium('fifty F1 switches leave one live WebGL context', async () => {
   await b.withPage(browser, dir, async (page) => {
     await windowed(page);
     await switchWithF1(page, 50);
@@ -585,13 +603,13 @@ test('fifty F1 switches leave one live WebGL context', async () => {
   });
 });
 
-test('the folder to deploy holds what a web server needs, and nothing else', () => {
+chromium('the folder to deploy holds what a web server needs, and nothing else', () => {
   assert.deepStrictEqual(fs.readdirSync(dir).sort(),
     ['favicon.ico', 'fountain.js', 'index.html', 'particle-fountain.data',
      'particle-fountain.js', 'particle-fountain.wasm']);
 });
 
-test('the page says it is loading, and why it cannot run from a file', async () => {
+chromium('the page says it is loading, and why it cannot run from a file', async () => {
   await b.withPage(browser, dir, async (page) => {
     const first = await page.$eval('#notice', (n) => n.textContent);
     // Either still loading, or the question is already up and it is gone.

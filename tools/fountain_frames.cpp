@@ -235,12 +235,22 @@ int main(int argc, char** argv) {
 
     std::vector<unsigned char> rgb((size_t)g_width * g_height * 3);
     const int last = *wanted.rbegin();
+    // The frames in between are drawn to a single pixel: what a frame
+    // leaves of the particles does not depend on where it is drawn, and
+    // every frame starts from a clear, so the frames written are the same
+    // and cost a frame's filling each, not the run's.
+    bool full = true;
     for (int frame = 1; frame <= last; frame++) {
         for (const Hold& h : holds) {
             keys[h.key] = frame >= h.from && frame <= h.to;
         }
+        const bool written = wanted.count(frame) != 0;
+        if (written != full) {
+            full = written;
+            ReSizeGLScene(full ? g_width : 1, full ? g_height : 1);
+        }
         DrawGLScene();
-        if (wanted.count(frame)) {
+        if (written) {
             // The offscreen surface has one buffer: read it before anything else.
             glFinish();
             glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -8,6 +8,9 @@
 // or waits for a window to show the fountain, for scripts that act on a
 // running program:
 //   x11_shot --wait-glow TITLE     status 0 once it glows (up to 60 s)
+// or tells how wide the dark picture at a window's left edge is drawn (an
+// installer's welcome page), for scripts that check it at a scale:
+//   x11_shot --dark-width TITLE    prints the width in pixels, 0 if none
 #include "x11_helpers.h"
 
 #include <png.h>
@@ -74,6 +77,27 @@ int GlowOfPicture(const char* path) {
     return Glow(shot);
 }
 
+// The run of dark pixels along the window's tenth row, from its left
+// edge: where the fountain's picture has only its black.
+int DarkWidth(const char* title) {
+    Screenshot shot;
+    const unsigned long window = FindWindow(title, 1);
+    if (!window || !Grab(window, &shot)) {
+        fprintf(stderr, "x11_shot: no window titled '%s' on the screen\n", title);
+        return 1;
+    }
+    int x = 0;
+    while (x < shot.width) {
+        const unsigned p = shot.at(x, shot.height / 10);
+        if (std::max({p >> 16, (p >> 8) & 0xff, p & 0xff}) >= 64) {
+            break;
+        }
+        x++;
+    }
+    printf("%d\n", x);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--glow") {
         return GlowOfWindow(argv[2]);
@@ -81,6 +105,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--wait-glow") {
         const unsigned long window = FindWindow(argv[2], 60);
         return window && WaitUntilGlowing(window, 60) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--dark-width") {
+        return DarkWidth(argv[2]);
     }
     if (argc == 3 && std::string(argv[1]) == "--glow-png") {
         return GlowOfPicture(argv[2]);

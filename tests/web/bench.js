@@ -1,7 +1,8 @@
 // The browser benchmark (bench/web_bench.cpp) in headless Chromium:
 //   node bench.js BUILD-WEB-DIR/bench
-// prints the frame, the floor, their ratio and the share of the program's
-// own code, and the renderer they were measured on.
+// prints the frame, the floors (through the GL emulation, and in WebGL by
+// hand), their ratios and the share of the program's own code, and the
+// renderer they were measured on.
 'use strict';
 const path = require('path');
 const b = require('./browser');
@@ -26,6 +27,10 @@ const b = require('./browser');
                 `floor ${r.floorMs.toFixed(1)} ms (${(1000 / r.floorMs).toFixed(1)} frames per second)`);
     console.log(`  frame / floor ${r.ratio.toFixed(2)}: median of ${r.pairs} interleaved pairs of ` +
                 `${r.framesPerStretch} frames, spread ${r.ratioLow.toFixed(2)}-${r.ratioHigh.toFixed(2)} (target 1.15)`);
+    console.log(`  raw WebGL floor ${r.rawMs.toFixed(1)} ms (${(1000 / r.rawMs).toFixed(1)} frames per second), ` +
+                `frame / raw floor ${r.rawRatio.toFixed(2)}, spread ${r.rawLow.toFixed(2)}-${r.rawHigh.toFixed(2)}`);
+    console.log(`  the raw floor's picture against the emulated floor's: ${r.rawDiffers} of ` +
+                `${640 * 480 * 4} values differ, by ${r.rawWorst} at most`);
     console.log(`  own code (rules and gathering) ${r.ownMs.toFixed(2)} ms, ` +
                 `${(100 * r.ownShare).toFixed(1)} % of the frame`);
     const p = r.presented;
@@ -35,6 +40,9 @@ const b = require('./browser');
                 `floor ${p.floorMs.toFixed(1)} ms (${(1000 / p.floorMs).toFixed(1)} frames per second)`);
     console.log(`  page / floor ${p.ratio.toFixed(2)}: median, spread ` +
                 `${p.ratioLow.toFixed(2)}-${p.ratioHigh.toFixed(2)} (target 1.15)`);
+    console.log(`  raw WebGL floor ${p.rawMs.toFixed(1)} ms (${(1000 / p.rawMs).toFixed(1)} frames per second), ` +
+                `page / raw floor ${p.rawRatio.toFixed(2)}: median, spread ` +
+                `${p.rawLow.toFixed(2)}-${p.rawHigh.toFixed(2)} (target 1.05)`);
     await b.close(page);
   } finally {
     await browser.close();

@@ -3,7 +3,9 @@
 //   x11_shot OUT.png
 // or tells how much of a window, or of a picture saved by another program,
 // glows, for scripts that check what is shown:
-//   x11_shot --glow TITLE          prints "COUNT CENTRE-X CENTRE-Y DARK%"
+//   x11_shot --glow TITLE          prints "COUNT CENTRE-X CENTRE-Y DARK%
+//                                  DARK-X DARK-Y" (DARK-X, DARK-Y: where the
+//                                  black pixels centre)
 //   x11_shot --glow-png FILE.png   the same for the picture
 // or waits for a window to show the fountain, for scripts that act on a
 // running program:
@@ -21,10 +23,11 @@
 
 // Pixels whose brightest channel is above 100, and where they centre; and
 // the share of black pixels, which tells a full-screen picture from a
-// window on a desktop.
+// window on a desktop, and where they centre, which is inside the
+// program's picture on a lighter desktop.
 int Glow(const Screenshot& shot) {
     long count = 0, dark = 0;
-    double cx = 0, cy = 0;
+    double cx = 0, cy = 0, dx = 0, dy = 0;
     for (int y = 0; y < shot.height; y++) {
         for (int x = 0; x < shot.width; x++) {
             const unsigned p = shot.at(x, y);
@@ -34,12 +37,16 @@ int Glow(const Screenshot& shot) {
                 cx += x;
                 cy += y;
             }
-            dark += brightest < 24;
+            if (brightest < 24) {
+                dark++;
+                dx += x;
+                dy += y;
+            }
         }
     }
     const long all = std::max(1L, (long)shot.width * shot.height);
-    printf("%ld %.0f %.0f %ld\n", count, count ? cx / count : 0, count ? cy / count : 0,
-           dark * 100 / all);
+    printf("%ld %.0f %.0f %ld %.0f %.0f\n", count, count ? cx / count : 0, count ? cy / count : 0,
+           dark * 100 / all, dark ? dx / dark : 0, dark ? dy / dark : 0);
     return 0;
 }
 

@@ -432,7 +432,8 @@ chromium('touch screens of every size: fountain and keys in view, 44 px targets,
   const screens = [['a phone on its side', 844, 390], ['a tablet', 1024, 768],
                    ['a large tablet', 1366, 1024], ['a phone upright', 390, 844],
                    ['a small phone on its side', 640, 360], ['a smaller phone on its side', 568, 320],
-                   ['a small phone upright', 320, 568]];
+                   ['a small phone upright', 320, 568], ['a tablet upright', 768, 1024],
+                   ['a large touch screen', 2560, 1440], ['a large touch screen upright', 1440, 2560]];
   for (const [name, width, height] of screens) {
     await b.withPage(browser, dir, async (page) => {
       await page.setViewport({ width, height, isMobile: true, hasTouch: true });
@@ -459,6 +460,8 @@ chromium('touch screens of every size: fountain and keys in view, 44 px targets,
       check('canvas', await rects('#canvas'));
       check('key', await rects('#pad button'));
       assert.strictEqual(await page.evaluate(() => window.scrollY), 0, name);
+      const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(wide <= width, `${name}: the page scrolls sideways (${wide} px wide)`);
       await (await page.$('#pad button[data-vk="27"]')).tap();
       const ended = await b.endedStatus(page, 60000);
       assert.strictEqual(ended.status, 27, name);

@@ -21,6 +21,10 @@
 #include <cstdio>
 #include <string>
 
+unsigned Brightest(unsigned pixel) {
+    return std::max({pixel >> 16, (pixel >> 8) & 0xff, pixel & 0xff});
+}
+
 // Pixels whose brightest channel is above 100, and where they centre; and
 // the share of black pixels, which tells a full-screen picture from a
 // window on a desktop, and where they centre, which is inside the
@@ -30,8 +34,7 @@ int Glow(const Screenshot& shot) {
     double cx = 0, cy = 0, dx = 0, dy = 0;
     for (int y = 0; y < shot.height; y++) {
         for (int x = 0; x < shot.width; x++) {
-            const unsigned p = shot.at(x, y);
-            const unsigned brightest = std::max({p >> 16, (p >> 8) & 0xff, p & 0xff});
+            const unsigned brightest = Brightest(shot.at(x, y));
             if (brightest > 100) {
                 count++;
                 cx += x;
@@ -50,14 +53,19 @@ int Glow(const Screenshot& shot) {
     return 0;
 }
 
+// The picture of the window titled `title`, or false (said on stderr).
+bool GrabTitled(const char* title, Screenshot* shot) {
+    const unsigned long window = FindWindow(title, 1);
+    if (!window || !Grab(window, shot)) {
+        fprintf(stderr, "x11_shot: no window titled '%s' on the screen\n", title);
+        return false;
+    }
+    return true;
+}
+
 int GlowOfWindow(const char* title) {
     Screenshot shot;
-    const unsigned long window = FindWindow(title, 1);
-    if (!window || !Grab(window, &shot)) {
-        fprintf(stderr, "x11_shot: no window titled '%s' on the screen\n", title);
-        return 1;
-    }
-    return Glow(shot);
+    return GrabTitled(title, &shot) ? Glow(shot) : 1;
 }
 
 int GlowOfPicture(const char* path) {
@@ -88,17 +96,11 @@ int GlowOfPicture(const char* path) {
 // edge: where the fountain's picture has only its black.
 int DarkWidth(const char* title) {
     Screenshot shot;
-    const unsigned long window = FindWindow(title, 1);
-    if (!window || !Grab(window, &shot)) {
-        fprintf(stderr, "x11_shot: no window titled '%s' on the screen\n", title);
+    if (!GrabTitled(title, &shot)) {
         return 1;
     }
     int x = 0;
-    while (x < shot.width) {
-        const unsigned p = shot.at(x, shot.height / 10);
-        if (std::max({p >> 16, (p >> 8) & 0xff, p & 0xff}) >= 64) {
-            break;
-        }
+    while (x < shot.width && Brightest(shot.at(x, shot.height / 10)) < 64) {
         x++;
     }
     printf("%d\n", x);

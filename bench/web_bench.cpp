@@ -60,9 +60,9 @@ template <typename Draw> double PresentedFrame(double seconds, Draw draw) {
 
 // clang-format off
 // The raw floor's WebGL objects, made once on the program's context, which
-// also holds the program's texture and its blending. The GL emulation
-// keeps its own record of what it has bound, so its renderer lets go of
-// everything first and the raw draw leaves nothing bound after it.
+// also holds the program's texture and its blending. The program's GL
+// binds what it draws with at every draw, so the raw draw may leave
+// anything bound.
 EM_JS(void, RawFloorSetUp, (const GLushort* indices, int indexCount, int vertexBytes), {
     var gl = GLctx;
     function shader(type, text) {
@@ -104,7 +104,6 @@ EM_JS(void, RawFloorSetUp, (const GLushort* indices, int indexCount, int vertexB
 });
 EM_JS(void, RawFloorDraw, (const GatherVertex* vertices, int vertexBytes), {
     var gl = GLctx, r = Module.rawFloor;
-    if (GLImmediate.lastRenderer) GLImmediate.lastRenderer.cleanup();
     gl.useProgram(r.program);
     gl.uniformMatrix4fv(r.m, false, r.matrix);
     gl.uniform1i(r.s, 0);
@@ -118,13 +117,6 @@ EM_JS(void, RawFloorDraw, (const GatherVertex* vertices, int vertexBytes), {
     gl.vertexAttribPointer(r.c, 4, gl.FLOAT, false, 36, 20);
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, r.index);
     gl.drawElements(gl.TRIANGLES, r.count, gl.UNSIGNED_SHORT, 0);
-    gl.disableVertexAttribArray(r.p);
-    gl.disableVertexAttribArray(r.t);
-    gl.disableVertexAttribArray(r.c);
-    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, null);
-    gl.bindBuffer(gl.ARRAY_BUFFER, null);
-    gl.useProgram(null);
-    GLImmediate.fixedFunctionProgram = 0;
 });
 EM_JS(void, Report, (double frame, double floor, double ratio, double low, double high,
                      double raw, double rawRatio, double rawLow, double rawHigh,

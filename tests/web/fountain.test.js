@@ -608,8 +608,9 @@ chromium('fifty F1 switches leave one live WebGL context', async () => {
 
 chromium('the folder to deploy holds what a web server needs, and nothing else', () => {
   assert.deepStrictEqual(fs.readdirSync(dir).sort(),
-    ['favicon.ico', 'fountain.js', 'index.html', 'particle-fountain.data',
+    ['Data', 'favicon.ico', 'fountain.js', 'index.html',
      'particle-fountain.js', 'particle-fountain.wasm']);
+  assert.deepStrictEqual(fs.readdirSync(path.join(dir, 'Data')), ['Particle.bmp']);
 });
 
 chromium('the page says it is loading, and why it cannot run from a file', async () => {

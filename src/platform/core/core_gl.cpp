@@ -61,6 +61,7 @@ void PassStripThrough() {
 
 } // namespace
 
+#ifndef __EMSCRIPTEN__
 void GatherDrawTriangles(const GatherVertex* vertices, const GLushort* indices, size_t count) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -75,6 +76,7 @@ void GatherDrawTriangles(const GatherVertex* vertices, const GLushort* indices, 
     // The arrays leave GL's current colour undefined.
     gather.currentSent = false;
 }
+#endif
 
 void GatherFlush() {
     if (gather.indices.empty()) {
@@ -196,8 +198,9 @@ void GatherEnd() {
 }
 
 // The wrappers, one for each call of gl_calls.def but those that gather
-// (above) and those the browser has in a form of its own (web/web_gl.cpp).
-// Those that answer are asked whatever the context.
+// (above) and, in the browser, those it has in a form of its own
+// (web/web_gl.cpp) or none of. Those that answer are asked whatever the
+// context; off the browser there is always one, so the rest are made so.
 #define GL_CALL(kind, result, prefix, name, params, args)                                          \
     GL_DEFINE_##kind(result, prefix, name, params, args)
 #define GL_DEFINE_GATHER(result, prefix, name, params, args)
@@ -214,7 +217,9 @@ void GatherEnd() {
     }
 #ifdef __EMSCRIPTEN__
 #define GL_DEFINE_WEB(result, prefix, name, params, args)
+#define GL_DEFINE_DESKTOP(result, prefix, name, params, args)
 #else
-#define GL_DEFINE_WEB GL_DEFINE_CALL
+#define GL_DEFINE_WEB GL_DEFINE_ANSWER
+#define GL_DEFINE_DESKTOP GL_DEFINE_ANSWER
 #endif
 #include "platform/core/gl_calls.def"

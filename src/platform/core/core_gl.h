@@ -19,6 +19,9 @@
 // (tests/harness/gl-names) checks that every GL name used where this
 // header is included is one of them.
 //
+// In the browser the GL underneath is the browser layer's, on WebGL
+// (web/web_gl.cpp): what it draws is the same.
+//
 // Building with FOUNTAIN_IMMEDIATE leaves the calls to GL as they are.
 #pragma once
 
@@ -44,6 +47,8 @@ bool GatherFlushBeforeCall();
 // on the desktop, and that is always true; WebGL would throw, and the
 // browser layer (web/web_gl.cpp) answers.
 bool GatherContextCurrent();
+// GatherDrawTriangles is the browser layer's own there (web/web_gl.cpp),
+// drawing on WebGL; on the desktop it draws from client arrays.
 // Seconds spent so far in the draws of gathered triangles, for the
 // benchmarks.
 double GatherDrawSeconds();
@@ -58,12 +63,14 @@ void GatherEnable(bool on);
 #define GL_DECLARE_CALL(result, name, params) result Wrapped##name params;
 #define GL_DECLARE_ANSWER GL_DECLARE_CALL
 #define GL_DECLARE_WEB GL_DECLARE_CALL
+#define GL_DECLARE_DESKTOP GL_DECLARE_CALL
 #include "platform/core/gl_calls.def"
 #undef GL_CALL
 #undef GL_DECLARE_GATHER
 #undef GL_DECLARE_CALL
 #undef GL_DECLARE_ANSWER
 #undef GL_DECLARE_WEB
+#undef GL_DECLARE_DESKTOP
 
 // glClear is WrappedClear, and so on: made by the build from gl_calls.def.
 #if !defined(GATHER_GL_REAL) && !defined(FOUNTAIN_IMMEDIATE)

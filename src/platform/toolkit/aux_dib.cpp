@@ -2,6 +2,7 @@
 // the file than they say it holds, decoded, and any failure shown in a
 // message box owned by the focused window.
 #include "platform/aux_dib.h"
+#include "platform/toolkit/aux_dib_text.h"
 
 #include "platform/win32.h"
 
@@ -212,18 +213,8 @@ RgbImage* auxDIBImageLoadA(const char* path) {
     DibResult result = DIB_OK;
     RgbImage* image = DecodeDIB(data, size, &result);
     free(data);
-    switch (result) {
-    case DIB_OK:
-        break;
-    case DIB_UNKNOWN_FORMAT:
-        ShowLoadError("Unknown DIB file format.");
-        break;
-    case DIB_CONVERSION:
-        ShowLoadError("Image file conversion error.");
-        break;
-    case DIB_OUT_OF_MEMORY:
-        ShowLoadError("Out of memory.");
-        break;
+    if (const char* text = DibResultText(result)) {
+        ShowLoadError(text);
     }
     return image;
 }

@@ -51,14 +51,10 @@ EM_JS(void, PageAddKey, (int vk, const char* does, const char* key), {
     FountainPage.addKey(vk, UTF8ToString(does), UTF8ToString(key));
 });
 EM_JS(int, PageCreateContext, (), {
-    // Through the browser library, so that the GL emulation is set up for
-    // the new context; it reuses the context of a canvas it has seen.
     var canvas = FountainPage.canvas();
-    Module.ctx = null;
     Module.canvas = canvas;
-    var ctx = Browser.createContext(canvas, true, true, {antialias: false, alpha: false,
-                                                         depth: true, majorVersion: 1});
-    return ctx ? GL.currentContext.handle : 0;
+    return GL.createContext(canvas, {antialias: false, alpha: false, depth: true,
+                                     majorVersion: 1}) || 0;
 });
 EM_JS(int, PageMakeCurrent, (int handle), { return GL.makeContextCurrent(handle) ? 1 : 0; });
 EM_JS(void, PageDeleteContext, (int handle), {
@@ -68,7 +64,6 @@ EM_JS(void, PageDeleteContext, (int handle), {
     var lose = context && context.GLctx.getExtension('WEBGL_lose_context');
     if (lose) lose.loseContext();
     GL.deleteContext(handle);
-    if (Module.ctx === (context && context.GLctx)) Module.ctx = null;
 });
 EM_JS(void, PageLeaveFullscreen, (), { FountainPage.leaveFullscreen(); });
 EM_JS(void, PageFullscreenChanged, (), { FountainPage.fullscreenChanged(); });
@@ -306,6 +301,7 @@ bool NativeMakeCurrent(HWND, HGLRC rc) {
 }
 
 void NativeDeleteContext(HGLRC rc) {
+    WebGLContextDeleted(rc->handle);
     PageDeleteContext(rc->handle);
     delete rc;
 }

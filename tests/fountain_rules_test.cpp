@@ -4,6 +4,7 @@
 #include "fountain/fountain.h"
 #include "platform/win32.h"
 #include "shell/shell.h"
+#include "support/glibc_rand.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,23 @@ TEST_F(Rules, NoParticleReemitsInItsFirst485Frames) {
         reemitted += p.red != 1.0f;
     }
     EXPECT_EQ(reemitted, 0);
+}
+
+// The browser's golden-frame test draws its particles from this copy of
+// glibc's sequence: it is the sequence, seed for seed.
+TEST(GlibcRand, IsGlibcsSequenceForEverySeed) {
+    NEEDS_GLIBC_RAND();
+    // Unseeded, as if seeded with 1.
+    for (int i = 0; i < 1000; i++) {
+        ASSERT_EQ(GlibcRand(), rand()) << "unseeded, number " << i;
+    }
+    for (unsigned seed : {1u, 0u, 12345u, 0x7fffffffu, 0xffffffffu}) {
+        srand(seed);
+        GlibcSrand(seed);
+        for (int i = 0; i < 100000; i++) {
+            ASSERT_EQ(GlibcRand(), rand()) << "seed " << seed << ", number " << i;
+        }
+    }
 }
 
 } // namespace

@@ -606,6 +606,60 @@ chromium('fifty F1 switches leave one live WebGL context', async () => {
   });
 });
 
+// What the golden frame's 921 600 values and the browser's picture differ
+// by: how many differ, by how much at most, and the sum of the
+// differences.
+async function againstGolden(page) {
+  const golden = fs.readFileSync(path.join(__dirname, '../golden/frame200.png')).toString('base64');
+  await page.waitForFunction(() => window.goldenFrame, { timeout: 120000, polling: 200 });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const want = g.getImageData(0, 0, c.width, c.height).data;
+    const got = window.goldenFrame; // RGBA, bottom row first
+    if (got.width !== c.width || got.height !== c.height) return { size: [got.width, got.height] };
+    let differ = 0, off = 0, worst = 0, sum = 0;
+    for (let y = 0; y < c.height; y++) {
+      for (let x = 0; x < c.width; x++) {
+        for (let k = 0; k < 3; k++) {
+          const d = Math.abs(want[(y * c.width + x) * 4 + k] -
+                             got.rgba[((c.height - 1 - y) * c.width + x) * 4 + k]);
+          differ += d > 0;
+          off += d > 2;
+          worst = Math.max(worst, d);
+          sum += d;
+        }
+      }
+    }
+    return { differ, off, worst, sum };
+  }, golden);
+}
+
+// The desktop's golden frame (tests/golden/frame200.png) drawn on the
+// browser's WebGL, from the same particles (golden_frame.cpp). Mesa's
+// WebGL (Firefox here) rounds as Mesa on the desktop does, so the
+// desktop's own rule holds: off by 2 at most but for one value in a
+// thousand. SwiftShader (Chromium) rounds each of the many additive blends
+// a pixel takes its own way: measured 3 % of values off by more than 2, 9
+// at most, 0.5 in 255 on average; allowed 5 %, 16 and 1.
+both('the same particles, keys and frames give the golden frame, to the rasterisers\' rounding', async () => {
+  await b.withPage(browser, path.join(dir, '../golden'), async (page) => {
+    const d = await againstGolden(page);
+    const values = 640 * 480 * 3;
+    const mesa = b.engine === 'firefox';
+    assert.ok(d.off <= values * (mesa ? 0.001 : 0.05), JSON.stringify(d));
+    if (!mesa) {
+      assert.ok(d.worst <= 16 && d.sum <= values, JSON.stringify(d));
+    }
+  }, 'golden.html');
+});
+
 chromium('the folder to deploy holds what a web server needs, and nothing else', () => {
   assert.deepStrictEqual(fs.readdirSync(dir).sort(),
     ['Data', 'favicon.ico', 'fountain.js', 'index.html',

@@ -1,0 +1,51 @@
+// The frame of tests/golden/frame200.png drawn in the browser, on the
+// browser layer's WebGL: the same particles (glibc's sequence stands in
+// for the browser's own rand()), the same keys on the same frames, the
+// same 200 frames; the picture left for the page to compare
+// (window.goldenFrame, RGBA, bottom row first). The golden frame is
+//   fountain-frames --hold numpad6:100-150 --hold tab:120-121 --col 3 200
+#include "fountain/fountain.h"
+#include "platform/gl.h"
+#include "platform/win32.h"
+#include "shell/shell.h"
+#include "support/glibc_rand.h"
+
+#include <emscripten.h>
+
+#include <vector>
+
+// In place of the C library's, for every caller in the program.
+int rand() {
+    return GlibcRand();
+}
+void srand(unsigned seed) {
+    GlibcSrand(seed);
+}
+
+namespace {
+
+// clang-format off
+EM_JS(void, Report, (const unsigned char* rgba, int width, int height), {
+    window.goldenFrame = {width: width, height: height,
+                          rgba: HEAPU8.slice(rgba, rgba + width * height * 4)};
+});
+// clang-format on
+
+} // namespace
+
+int main() {
+    col = 3;
+    if (!CreateGLWindow("Golden frame", 640, 480, 16, false)) {
+        return 1;
+    }
+    std::vector<unsigned char> rgba(640 * 480 * 4);
+    for (int frame = 1; frame <= 200; frame++) {
+        keys[VK_NUMPAD6] = frame >= 100 && frame <= 150;
+        keys[VK_TAB] = frame >= 120 && frame <= 121;
+        DrawGLScene();
+    }
+    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Report(rgba.data(), 640, 480);
+    KillGLWindow();
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -225,10 +226,17 @@ Drawn DrawFrames(bool gathered) {
     return d;
 }
 
+// On a context with buffer objects (GL 1.5) the gathered triangles are
+// drawn from them, without from client arrays; CTest runs this test on
+// both (gathering_client_arrays: Mesa told to offer GL 1.4).
 TEST(Gathering, GivesTheSamePixelsAndTrianglesAsImmediateMode) {
     ASSERT_TRUE(MakeOffscreenContext(640, 480));
+    int major = 0, minor = 0;
+    ASSERT_EQ(sscanf((const char*)glGetString(GL_VERSION), "%d.%d", &major, &minor), 2);
+    const bool buffers = major > 1 || minor >= 5;
     const Drawn immediate = DrawFrames(false);
     const Drawn gathered = DrawFrames(true);
+    EXPECT_EQ(GatherDrewFromBuffers(), buffers) << "GL " << major << "." << minor;
     ASSERT_EQ(gathered.pixels.size(), immediate.pixels.size());
     size_t lit = 0;
     for (unsigned char c : immediate.pixels) {

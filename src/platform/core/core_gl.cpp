@@ -1,8 +1,16 @@
 // Immediate mode, gathered into one triangle array (see core_gl.h).
 #define GATHER_GL_REAL
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES
+#endif
 #include "platform/gl.h"
 
+#include <GL/glext.h>
+
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -62,19 +70,155 @@ void PassStripThrough() {
 } // namespace
 
 #ifndef __EMSCRIPTEN__
-void GatherDrawTriangles(const GatherVertex* vertices, const GLushort* indices, size_t count) {
+namespace {
+
+// Buffer objects, where the context has them (GL 1.5, or
+// ARB_vertex_buffer_object before it): the vertices go to the driver in
+// one upload into a store kept from draw to draw, the indices only when
+// they change, which for the program's strips is once. Without them the
+// draw reads client arrays. The entry points are asked for once a
+// context: on Windows of the driver, through wglGetProcAddress, under
+// GL 1.5's names or the extension's; elsewhere the GL library exports
+// GL 1.5's (and every driver there has offered 1.5 for many years; one
+// that does not draws from client arrays). The buffers' names belong to
+// the context they were made in, so a context without them makes its own.
+struct Buffers {
+    bool checked = false; // whether this context has been asked
+    PFNGLGENBUFFERSPROC gen = nullptr;
+    PFNGLBINDBUFFERPROC bind = nullptr;
+    PFNGLBUFFERDATAPROC data = nullptr;
+    PFNGLBUFFERSUBDATAPROC subData = nullptr;
+    PFNGLISBUFFERPROC is = nullptr;
+    GLuint vertex = 0, index = 0;
+    size_t vertexCapacity = 0;     // in vertices
+    std::vector<GLushort> indices; // as the index buffer holds them
+};
+Buffers buffers;
+
+#ifdef _WIN32
+// Whether `extension` is one of the context's, a whole name in the list.
+bool HasExtension(const char* extension) {
+    const char* list = (const char*)glGetString(GL_EXTENSIONS);
+    const size_t n = strlen(extension);
+    for (const char* at = list; at && (at = strstr(at, extension)); at += n) {
+        if ((at == list || at[-1] == ' ') && (at[n] == ' ' || at[n] == '\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+#define BUFFER_ENTRY(type, name) (type)(void*) wglGetProcAddress(#name)
+#else
+#define BUFFER_ENTRY(type, name) (type) & name
+#endif
+
+// The context's buffer entry points, or false when it has none.
+bool BuffersAvailable() {
+    if (!buffers.checked) {
+        buffers = Buffers();
+        buffers.checked = true;
+        const char* version = (const char*)glGetString(GL_VERSION);
+        int major = 0, minor = 0;
+        if (version && sscanf(version, "%d.%d", &major, &minor) == 2 &&
+            (major > 1 || (major == 1 && minor >= 5))) {
+            buffers.gen = BUFFER_ENTRY(PFNGLGENBUFFERSPROC, glGenBuffers);
+            buffers.bind = BUFFER_ENTRY(PFNGLBINDBUFFERPROC, glBindBuffer);
+            buffers.data = BUFFER_ENTRY(PFNGLBUFFERDATAPROC, glBufferData);
+            buffers.subData = BUFFER_ENTRY(PFNGLBUFFERSUBDATAPROC, glBufferSubData);
+            buffers.is = BUFFER_ENTRY(PFNGLISBUFFERPROC, glIsBuffer);
+#ifdef _WIN32
+        } else if (HasExtension("GL_ARB_vertex_buffer_object")) {
+            buffers.gen = BUFFER_ENTRY(PFNGLGENBUFFERSPROC, glGenBuffersARB);
+            buffers.bind = BUFFER_ENTRY(PFNGLBINDBUFFERPROC, glBindBufferARB);
+            buffers.data = BUFFER_ENTRY(PFNGLBUFFERDATAPROC, glBufferDataARB);
+            buffers.subData = BUFFER_ENTRY(PFNGLBUFFERSUBDATAPROC, glBufferSubDataARB);
+            buffers.is = BUFFER_ENTRY(PFNGLISBUFFERPROC, glIsBufferARB);
+#endif
+        }
+        if (!buffers.gen || !buffers.bind || !buffers.data || !buffers.subData || !buffers.is) {
+            buffers.gen = nullptr;
+        }
+    }
+    return buffers.gen != nullptr;
+}
+
+// `at` bytes into `base`: into memory, or with a buffer bound, into it (a
+// null base).
+const void* At(const void* base, size_t at) {
+    return (const void*)((uintptr_t)base + at);
+}
+
+// Points the arrays at the vertices and the indices (in memory, or offsets
+// into the bound buffers) and draws.
+void DrawArrays(const void* vertices, const void* indices, size_t count) {
+    const GLsizei stride = sizeof(GatherVertex);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(GatherVertex), &vertices[0].x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(GatherVertex), &vertices[0].s);
-    glColorPointer(4, GL_FLOAT, sizeof(GatherVertex), &vertices[0].r);
+    glVertexPointer(3, GL_FLOAT, stride, At(vertices, offsetof(GatherVertex, x)));
+    glTexCoordPointer(2, GL_FLOAT, stride, At(vertices, offsetof(GatherVertex, s)));
+    glColorPointer(4, GL_FLOAT, stride, At(vertices, offsetof(GatherVertex, r)));
     glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_SHORT, indices);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
+}
+
+void DrawFromBuffers(const GatherVertex* vertices, const GLushort* indices, size_t count) {
+    Buffers& b = buffers;
+    if (!b.vertex || !b.is(b.vertex) || !b.is(b.index)) {
+        b.gen(1, &b.vertex);
+        b.gen(1, &b.index);
+        b.vertexCapacity = 0;
+        b.indices.clear();
+    }
+    GLushort last = 0;
+    for (size_t i = 0; i < count; i++) {
+        last = indices[i] > last ? indices[i] : last;
+    }
+    const size_t vertexCount = (size_t)last + 1;
+    b.bind(GL_ARRAY_BUFFER, b.vertex);
+    if (vertexCount > b.vertexCapacity) {
+        // Room for a whole batch, so that later frames fill the same store.
+        b.vertexCapacity = vertexCount < kBatchVertices ? kBatchVertices : vertexCount;
+        b.data(GL_ARRAY_BUFFER, (GLsizeiptr)(b.vertexCapacity * sizeof(GatherVertex)), nullptr,
+               GL_STREAM_DRAW);
+    }
+    b.subData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(vertexCount * sizeof(GatherVertex)), vertices);
+    b.bind(GL_ELEMENT_ARRAY_BUFFER, b.index);
+    if (b.indices.size() != count || memcmp(b.indices.data(), indices, count * sizeof(GLushort))) {
+        b.indices.assign(indices, indices + count);
+        b.data(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(count * sizeof(GLushort)), indices,
+               GL_STATIC_DRAW);
+    }
+    DrawArrays(nullptr, nullptr, count);
+    // Client arrays given after this read memory again, as GL 1.1 has it.
+    b.bind(GL_ARRAY_BUFFER, 0);
+    b.bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+} // namespace
+
+bool g_drewFromBuffers = false;
+
+void GatherDrawTriangles(const GatherVertex* vertices, const GLushort* indices, size_t count) {
+    g_drewFromBuffers = count > 0 && BuffersAvailable();
+    if (g_drewFromBuffers) {
+        DrawFromBuffers(vertices, indices, count);
+    } else {
+        DrawArrays(vertices, indices, count);
+    }
     // The arrays leave GL's current colour undefined.
     gather.currentSent = false;
+}
+
+void GatherContextChanged() {
+    buffers.checked = false;
+}
+
+bool GatherDrewFromBuffers() {
+    return g_drewFromBuffers;
 }
 #endif
 

@@ -1,5 +1,5 @@
 // Immediate mode, gathered. Every glBegin/glEnd pair is a draw of its own
-// in the driver (and in the browser's GL emulation a WebGL draw call), and
+// in the driver (and in the browser a WebGL draw call of its own), and
 // 12000 strips a frame spend more time being handed over than drawn. So
 // the strips are gathered here, their vertices into one array and their
 // triangles as indices into it, and drawn in one call at the
@@ -40,6 +40,10 @@ void GatherDrawTriangles(const GatherVertex* vertices, const GLushort* indices, 
 
 // Draws what has been gathered.
 void GatherFlush();
+// Tells the gathering that another context is current: what it keeps of a
+// context (buffer objects, and whether the context has them) is asked of
+// this one again. Made by every wglMakeCurrent.
+void GatherContextChanged();
 // Draws what has been gathered ahead of another GL call, and tells whether
 // that call may be made (GatherContextCurrent).
 bool GatherFlushBeforeCall();
@@ -49,6 +53,9 @@ bool GatherFlushBeforeCall();
 bool GatherContextCurrent();
 // GatherDrawTriangles is the browser layer's own there (web/web_gl.cpp),
 // drawing on WebGL; on the desktop it draws from client arrays.
+// Whether the last gathered draw came from buffer objects (the context has
+// them) rather than client arrays; for the tests and the benchmark.
+bool GatherDrewFromBuffers();
 // Seconds spent so far in the draws of gathered triangles, for the
 // benchmarks.
 double GatherDrawSeconds();

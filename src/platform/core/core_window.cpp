@@ -381,7 +381,11 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
     if (!w || WindowRecord(w)->pixelFormat == 0 || !KnownContext(rc)) {
         return FALSE;
     }
-    return NativeMakeCurrent(w, rc);
+    if (!NativeMakeCurrent(w, rc)) {
+        return FALSE;
+    }
+    GatherContextChanged();
+    return TRUE;
 }
 
 BOOL WINAPI wglDeleteContext(HGLRC rc) {

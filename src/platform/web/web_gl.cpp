@@ -181,6 +181,13 @@ void WebGLContextDeleted(int handle) {
     g_contexts.erase(handle);
 }
 
+// What is kept of a context is kept by its handle here.
+void GatherContextChanged() {}
+
+bool GatherDrewFromBuffers() {
+    return true;
+}
+
 // WebGL throws where the desktop's GL does nothing: without a context.
 bool GatherContextCurrent() {
     return emscripten_webgl_get_current_context() != 0;

@@ -31,6 +31,7 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
     if (!makeCurrent || !makeCurrent(dc, rc)) {
         return FALSE;
     }
+    GatherContextChanged();
     // The swap paces the fountain, which has no clock: at the display's
     // pace, once for each context, where the driver offers the extension.
     // Refused or absent, the swap returns as it always has.

@@ -3,15 +3,16 @@
 //   Frame   DrawGLScene: the rules, and the strips gathered by the web
 //           layer and drawn as triangle arrays (core_gl.h)
 //   Floor   the same squares, texture, colours and blending from one
-//           prepared array in one draw call, through the GL emulation
-//   Raw     the same again in WebGL written by hand, below the emulation:
+//           prepared array in one draw call, through the browser layer's
+//           GL (web/web_gl.cpp)
+//   Raw     the same again in WebGL written by hand, below that layer:
 //           one shader pair, one static index buffer, one vertex buffer
 //           filled once a frame, one drawElements
 // Each is made to finish (a one-pixel read) before the clock stops. They
 // run in interleaved stretches, Frame, Floor, Raw, Frame, Floor, Raw, ...,
 // from the same pool (the fountain 600 frames after the start), and each
 // ratio is the median of the rounds' ratios. "Own code" is the frame less the time
-// in the GL emulation's draws and the finishing read: the rules and the
+// in the layer's draws and the finishing read: the rules and the
 // gathering, the share of the frame this program itself spends.
 #include "fountain/fountain.h"
 #include "platform/gl.h"
@@ -177,16 +178,16 @@ int main() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         RawFloorDraw(floor.data(), vertexBytes);
     };
-    // The raw floor draws the emulated floor's picture: how many of its
+    // The raw floor draws the layer's floor's picture: how many of its
     // values differ, and by how much at most.
-    std::vector<unsigned char> emulated(640 * 480 * 4), raw(640 * 480 * 4);
+    std::vector<unsigned char> layered(640 * 480 * 4), raw(640 * 480 * 4);
     drawFloor();
-    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, emulated.data());
+    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, layered.data());
     drawRaw();
     glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     int rawDiffers = 0, rawWorst = 0;
     for (size_t i = 0; i < raw.size(); i++) {
-        const int d = std::abs(raw[i] - emulated[i]);
+        const int d = std::abs(raw[i] - layered[i]);
         rawDiffers += d > 0;
         rawWorst = std::max(rawWorst, d);
     }

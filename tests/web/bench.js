@@ -1,6 +1,6 @@
 // The browser benchmark (bench/web_bench.cpp) in headless Chromium:
 //   node bench.js BUILD-WEB-DIR/bench
-// prints the frame, the floors (through the GL emulation, and in WebGL by
+// prints the frame, the floors (through the browser layer's GL, and in WebGL by
 // hand), their ratios and the share of the program's own code, and the
 // renderer they were measured on.
 'use strict';
@@ -29,7 +29,7 @@ const b = require('./browser');
                 `${r.framesPerStretch} frames, spread ${r.ratioLow.toFixed(2)}-${r.ratioHigh.toFixed(2)} (target 1.15)`);
     console.log(`  raw WebGL floor ${r.rawMs.toFixed(1)} ms (${(1000 / r.rawMs).toFixed(1)} frames per second), ` +
                 `frame / raw floor ${r.rawRatio.toFixed(2)}, spread ${r.rawLow.toFixed(2)}-${r.rawHigh.toFixed(2)}`);
-    console.log(`  the raw floor's picture against the emulated floor's: ${r.rawDiffers} of ` +
+    console.log(`  the raw floor's picture against the layer's floor's: ${r.rawDiffers} of ` +
                 `${640 * 480 * 4} values differ, by ${r.rawWorst} at most`);
     console.log(`  own code (rules and gathering) ${r.ownMs.toFixed(2)} ms, ` +
                 `${(100 * r.ownShare).toFixed(1)} % of the frame`);

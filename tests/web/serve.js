@@ -11,7 +11,7 @@ const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
+  '.bmp': 'image/bmp',
   '.ico': 'image/vnd.microsoft.icon',
 };
 

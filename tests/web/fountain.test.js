@@ -660,6 +660,31 @@ both('the same particles, keys and frames give the golden frame, to the rasteris
   }, 'golden.html');
 });
 
+// The bitmap is fetched from beside the page; a server without it gets the
+// loader's box, with the address in full, then the program's own.
+both('a server without Data/Particle.bmp: the loader says where it looked, and the program ends', async () => {
+  const bare = fs.mkdtempSync(path.join(require('os').tmpdir(), 'fountain-bare-'));
+  try {
+    for (const f of fs.readdirSync(dir)) {
+      if (f !== 'Data') fs.copyFileSync(path.join(dir, f), path.join(bare, f));
+    }
+    await b.withPage(browser, bare, async (page) => {
+      await b.waitForBox(page, 'Start FullScreen?');
+      await page.keyboard.press('n');
+      const error = await b.waitForBox(page, 'Error');
+      assert.match(error.text, /^Failed to open DIB file http:\/\/127\.0\.0\.1:\d+\/Data\/Particle\.bmp\.\n?$/);
+      await page.keyboard.press('Enter');
+      const failed = await b.waitForBox(page, 'ERROR');
+      assert.strictEqual(failed.text, 'Initialization Failed.');
+      await page.keyboard.press('Enter');
+      const ended = await b.endedStatus(page);
+      assert.strictEqual(ended.status, 0);
+    });
+  } finally {
+    fs.rmSync(bare, { recursive: true, force: true });
+  }
+});
+
 chromium('the folder to deploy holds what a web server needs, and nothing else', () => {
   assert.deepStrictEqual(fs.readdirSync(dir).sort(),
     ['Data', 'favicon.ico', 'fountain.js', 'index.html',

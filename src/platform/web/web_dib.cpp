@@ -35,11 +35,16 @@ EM_JS(void, PageFetched, (unsigned char* into), {
     HEAPU8.set(Module.fetched, into);
     Module.fetched = null;
 });
-// The path as an address in full, into `into` (of `size` bytes); its length.
+// The path as an address in full, as UTF-8 into `into` (room for `size`
+// bytes, the terminating zero included); its length.
 EM_JS(int, PageAddress, (const char* path, char* into, int size), {
-    var address = new URL(UTF8ToString(path), document.baseURI).href;
-    if (into) stringToUTF8(address, into, size);
-    return lengthBytesUTF8(address);
+    var address = new TextEncoder().encode(new URL(UTF8ToString(path), document.baseURI).href);
+    if (into) {
+        var n = Math.min(address.length, size - 1);
+        HEAPU8.set(address.subarray(0, n), into);
+        HEAPU8[into + n] = 0;
+    }
+    return address.length;
 });
 // clang-format on
 

@@ -93,14 +93,10 @@ async function waitForBox(page, caption, timeout = 60000) {
   return box(page);
 }
 
-// Glowing pixels of the canvas, from a real screenshot of the page:
-// count, centre and highest row of those whose brightest channel is over 100.
-async function glow(page) {
-  const canvas = await page.$('#canvas');
-  if (!canvas) return { count: 0 };
-  const rect = await canvas.boundingBox();
-  const png = await page.screenshot({ encoding: 'base64', clip: rect });
-  return page.evaluate(async (data) => {
+// Decodes a PNG (base64) in the page into window.decodedPng: { width,
+// height, data } with RGBA rows top first, for the page's own code to read.
+async function decodePng(page, base64) {
+  await page.evaluate(async (data) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + data;
     await img.decode();
@@ -109,19 +105,31 @@ async function glow(page) {
     c.height = img.height;
     const g = c.getContext('2d');
     g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, c.width, c.height).data;
-    let count = 0, cx = 0, cy = 0, top = c.height;
-    for (let y = 0; y < c.height; y++) {
-      for (let x = 0; x < c.width; x++) {
-        const i = (y * c.width + x) * 4;
+    window.decodedPng = { width: c.width, height: c.height,
+                          data: g.getImageData(0, 0, c.width, c.height).data };
+  }, base64);
+}
+
+// Glowing pixels of the canvas, from a real screenshot of the page:
+// count, centre and highest row of those whose brightest channel is over 100.
+async function glow(page) {
+  const canvas = await page.$('#canvas');
+  if (!canvas) return { count: 0 };
+  const rect = await canvas.boundingBox();
+  await decodePng(page, await page.screenshot({ encoding: 'base64', clip: rect }));
+  return page.evaluate(() => {
+    const { width, height, data: px } = window.decodedPng;
+    let count = 0, cx = 0, cy = 0, top = height;
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const i = (y * width + x) * 4;
         if (Math.max(px[i], px[i + 1], px[i + 2]) > 100) {
           count++; cx += x; cy += y; top = Math.min(top, y);
         }
       }
     }
-    return { count, cx: count ? cx / count : 0, cy: count ? cy / count : 0, top,
-             width: c.width, height: c.height };
-  }, png);
+    return { count, cx: count ? cx / count : 0, cy: count ? cy / count : 0, top, width, height };
+  });
 }
 
 // Measures until good(g) holds or the time is up; returns the last.
@@ -156,5 +164,5 @@ async function endedStatus(page, timeout = 30000) {
   }));
 }
 
-module.exports = { engine, launch, open, close, withPage, box, waitForBox, glow, waitForGlow, frames, endedStatus,
+module.exports = { engine, launch, open, close, withPage, box, waitForBox, decodePng, glow, waitForGlow, frames, endedStatus,
                    WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_CLOSE };

@@ -610,26 +610,18 @@ chromium('fifty F1 switches leave one live WebGL context', async () => {
 // by: how many differ, by how much at most, and the sum of the
 // differences.
 async function againstGolden(page) {
-  const golden = fs.readFileSync(path.join(__dirname, '../golden/frame200.png')).toString('base64');
   await page.waitForFunction(() => window.goldenFrame, { timeout: 120000, polling: 200 });
-  return page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + data;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const want = g.getImageData(0, 0, c.width, c.height).data;
+  await b.decodePng(page, fs.readFileSync(path.join(__dirname, '../golden/frame200.png')).toString('base64'));
+  return page.evaluate(() => {
+    const { width, height, data: want } = window.decodedPng;
     const got = window.goldenFrame; // RGBA, bottom row first
-    if (got.width !== c.width || got.height !== c.height) return { size: [got.width, got.height] };
+    if (got.width !== width || got.height !== height) return { size: [got.width, got.height] };
     let differ = 0, off = 0, worst = 0, sum = 0;
-    for (let y = 0; y < c.height; y++) {
-      for (let x = 0; x < c.width; x++) {
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
         for (let k = 0; k < 3; k++) {
-          const d = Math.abs(want[(y * c.width + x) * 4 + k] -
-                             got.rgba[((c.height - 1 - y) * c.width + x) * 4 + k]);
+          const d = Math.abs(want[(y * width + x) * 4 + k] -
+                             got.rgba[((height - 1 - y) * width + x) * 4 + k]);
           differ += d > 0;
           off += d > 2;
           worst = Math.max(worst, d);
@@ -638,7 +630,7 @@ async function againstGolden(page) {
       }
     }
     return { differ, off, worst, sum };
-  }, golden);
+  });
 }
 
 // The desktop's golden frame (tests/golden/frame200.png) drawn on the

@@ -236,7 +236,11 @@ TEST(Gathering, GivesTheSamePixelsAndTrianglesAsImmediateMode) {
     const bool buffers = major > 1 || minor >= 5;
     const Drawn immediate = DrawFrames(false);
     const Drawn gathered = DrawFrames(true);
+#ifndef FOUNTAIN_IMMEDIATE // there nothing is gathered
     EXPECT_EQ(GatherDrewFromBuffers(), buffers) << "GL " << major << "." << minor;
+#else
+    (void)buffers;
+#endif
     ASSERT_EQ(gathered.pixels.size(), immediate.pixels.size());
     size_t lit = 0;
     for (unsigned char c : immediate.pixels) {

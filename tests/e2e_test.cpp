@@ -148,7 +148,7 @@ template <typename Good> Glow WaitFor(unsigned long window, double seconds, Good
 }
 
 void Key(const char* action, const char* keysym) {
-    const std::string cmd = std::string("xdotool ") + action + " " + keysym;
+    const std::string cmd = std::string("xdotool ") + action + " " + KeyForXdotool(keysym);
     ASSERT_EQ(system(cmd.c_str()), 0);
 }
 

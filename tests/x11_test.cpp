@@ -272,7 +272,8 @@ TEST(Layer, AKeyUpWaitsForAFrameDrawnSinceItsKeyDown) {
     ASSERT_NE(FindWindow("Tap", 5), 0u);
     Pump(0.5);
     g_frameDC = nullptr; // no frames for now
-    ASSERT_EQ(system("xdotool keydown F1 keyup F1"), 0);
+    const std::string f1 = KeyForXdotool("F1");
+    ASSERT_EQ(system(("xdotool keydown " + f1 + " keyup " + f1).c_str()), 0);
     auto keys = [](const std::vector<MSG>& got) {
         std::vector<std::pair<UINT, WPARAM>> seen;
         for (const MSG& m : got) {

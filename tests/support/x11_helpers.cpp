@@ -1,6 +1,7 @@
 #include "x11_helpers.h"
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -132,10 +133,31 @@ void ClickWhenShownCounting(const std::string& title, int buttons, int index,
                  Quoted(otherTitle) + " " + Quoted(report));
 }
 
+// The key as xdotool is to press it: the keycode itself where the keysym
+// is the key's first level, so that xdotool adds no modifier. Given the
+// name, xdotool picks a level of its own, and with xkeyboard-config 2.48
+// (Debian testing), where F1 and the keypad's + and - repeat their symbol
+// on every level up to Ctrl+Alt's, it held Alt around them. A keysym
+// only at a higher level (KP_8, behind NumLock) keeps its name, and
+// xdotool sets the modifier it needs.
+std::string KeyForXdotool(const std::string& keysym) {
+    Display* d = Connection();
+    const KeySym sym = XStringToKeysym(keysym.c_str());
+    const KeyCode code = d && sym != NoSymbol ? XKeysymToKeycode(d, sym) : 0;
+    // xdotool reads a number as a keycode only where it is no keysym's name
+    // (9, Escape's keycode, is the digit's).
+    const std::string number = std::to_string(code);
+    if (code && XkbKeycodeToKeysym(d, code, 0, 0) == sym &&
+        XStringToKeysym(number.c_str()) == NoSymbol) {
+        return number;
+    }
+    return keysym;
+}
+
 void PressKey(const std::string& keysym, int holdMilliseconds) {
-    const std::string cmd = "xdotool keydown " + keysym + " && sleep " +
-                            std::to_string(holdMilliseconds / 1000.0) + " && xdotool keyup " +
-                            keysym;
+    const std::string key = KeyForXdotool(keysym);
+    const std::string cmd = "xdotool keydown " + key + " && sleep " +
+                            std::to_string(holdMilliseconds / 1000.0) + " && xdotool keyup " + key;
     if (system(cmd.c_str()) != 0) {
         abort();
     }

@@ -24,6 +24,9 @@ void ClickWhenShownCounting(const std::string& title, int buttons, int index,
 
 // Presses (down, pause, up) a key by its X keysym name with xdotool.
 void PressKey(const std::string& keysym, int holdMilliseconds = 150);
+// The key to name to xdotool for a keysym, so that it holds no modifier
+// the keysym does not need (x11_helpers.cpp says when that matters).
+std::string KeyForXdotool(const std::string& keysym);
 
 // An X window's pixels as 0xRRGGBB, row by row from the top.
 struct Screenshot {

@@ -34,6 +34,21 @@ std::string ReadErrors(const Program& p) {
     return s.str();
 }
 
+// What the program itself wrote to standard error: without the lines of
+// what shares it, Mesa's EGL on an X server without DRI3 (Xvfb; Mesa 26
+// says so) and zenity's GTK, which SDL 3.4 runs for its boxes.
+std::string ProgramsOwn(const std::string& errors) {
+    std::istringstream in(errors);
+    std::string line, own;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.rfind("libEGL warning:", 0) != 0 &&
+            !(line.rfind("(zenity:", 0) == 0 && line.find("Gtk-WARNING") != std::string::npos)) {
+            own += line + "\n";
+        }
+    }
+    return own;
+}
+
 // A new directory under $TMPDIR: with-xvfb shows the stderr files left
 // there by a hung run.
 std::string ScratchDir(const std::string& stem) {
@@ -268,7 +283,7 @@ TEST(EndToEnd, FullScreenClosedByACloseRequest) {
 
     ASSERT_TRUE(RequestClose(window));
     EXPECT_EQ(WaitExit(p, 20), 0);
-    EXPECT_EQ(p.errors, "");
+    EXPECT_EQ(ProgramsOwn(p.errors), "");
 }
 
 // A bad or missing bitmap: the loader's box (over the fountain's window),

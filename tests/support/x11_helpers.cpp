@@ -203,6 +203,18 @@ bool WindowRect(unsigned long window, int* x, int* y, int* width, int* height) {
     return true;
 }
 
+std::string WindowClass(unsigned long window) {
+    Display* d = Connection();
+    XClassHint hint = {};
+    if (!d || !XGetClassHint(d, window, &hint)) {
+        return "";
+    }
+    const std::string name = hint.res_class ? hint.res_class : "";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return name;
+}
+
 bool Grab(unsigned long window, Screenshot* shot) {
     Display* d = Connection();
     XWindowAttributes a;

@@ -49,6 +49,8 @@ bool Viewable(unsigned long window);
 bool HasFocus(unsigned long window);
 // A window's size and its position on the screen.
 bool WindowRect(unsigned long window, int* x, int* y, int* width, int* height);
+// The class of a window (WM_CLASS's second string), or "" without one.
+std::string WindowClass(unsigned long window);
 // Waits up to `seconds` until the window shows the fountain (a pixel
 // glows): the program is past its start and drawing in its loop.
 bool WaitUntilGlowing(unsigned long window, double seconds);

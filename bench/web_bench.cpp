@@ -172,7 +172,7 @@ int main() {
     auto drawFloor = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
-        GatherDrawTriangles(floor.data(), floorIndices.data(), floorIndices.size());
+        GatherDrawTriangles(floor.data(), floor.size(), floorIndices.data(), floorIndices.size());
     };
     auto drawRaw = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -165,7 +165,8 @@ void DrawArrays(const void* vertices, const void* indices, size_t count) {
     glDisableClientState(GL_COLOR_ARRAY);
 }
 
-void DrawFromBuffers(const GatherVertex* vertices, const GLushort* indices, size_t count) {
+void DrawFromBuffers(const GatherVertex* vertices, size_t vertexCount, const GLushort* indices,
+                     size_t count) {
     Buffers& b = buffers;
     if (!b.vertex || !b.is(b.vertex) || !b.is(b.index)) {
         b.gen(1, &b.vertex);
@@ -173,11 +174,6 @@ void DrawFromBuffers(const GatherVertex* vertices, const GLushort* indices, size
         b.vertexCapacity = 0;
         b.indices.clear();
     }
-    GLushort last = 0;
-    for (size_t i = 0; i < count; i++) {
-        last = indices[i] > last ? indices[i] : last;
-    }
-    const size_t vertexCount = (size_t)last + 1;
     b.bind(GL_ARRAY_BUFFER, b.vertex);
     if (vertexCount > b.vertexCapacity) {
         // Room for a whole batch, so that later frames fill the same store.
@@ -198,14 +194,15 @@ void DrawFromBuffers(const GatherVertex* vertices, const GLushort* indices, size
     b.bind(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-} // namespace
-
 bool g_drewFromBuffers = false;
 
-void GatherDrawTriangles(const GatherVertex* vertices, const GLushort* indices, size_t count) {
+} // namespace
+
+void GatherDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const GLushort* indices,
+                         size_t count) {
     g_drewFromBuffers = count > 0 && BuffersAvailable();
     if (g_drewFromBuffers) {
-        DrawFromBuffers(vertices, indices, count);
+        DrawFromBuffers(vertices, vertexCount, indices, count);
     } else {
         DrawArrays(vertices, indices, count);
     }
@@ -228,7 +225,8 @@ void GatherFlush() {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    GatherDrawTriangles(gather.vertices.data(), gather.indices.data(), gather.indices.size());
+    GatherDrawTriangles(gather.vertices.data(), gather.vertices.size(), gather.indices.data(),
+                        gather.indices.size());
     gather.drawSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     gather.vertices.clear();

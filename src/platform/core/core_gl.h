@@ -35,8 +35,10 @@ struct GatherVertex {
 };
 
 // Draws `count` / 3 triangles, their corners given by 16-bit indices into
-// an array of vertices, texture coordinates and colours, in one call.
-void GatherDrawTriangles(const GatherVertex* vertices, const GLushort* indices, size_t count);
+// an array of `vertexCount` vertices, texture coordinates and colours, in
+// one call.
+void GatherDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const GLushort* indices,
+                         size_t count);
 
 // Draws what has been gathered.
 void GatherFlush();

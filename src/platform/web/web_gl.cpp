@@ -193,16 +193,13 @@ bool GatherContextCurrent() {
     return emscripten_webgl_get_current_context() != 0;
 }
 
-void GatherDrawTriangles(const GatherVertex* vertices, const GLushort* indices, size_t count) {
+void GatherDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const GLushort* indices,
+                         size_t count) {
     ContextState* s = Current();
     if (!s || count == 0) {
         return;
     }
-    GLushort last = 0;
-    for (size_t i = 0; i < count; i++) {
-        last = indices[i] > last ? indices[i] : last;
-    }
-    Draw(*s, GL_TRIANGLES, vertices, (size_t)last + 1, indices, count);
+    Draw(*s, GL_TRIANGLES, vertices, vertexCount, indices, count);
 }
 
 // Immediate mode that is not gathered: the primitive drawn at glEnd, as
@@ -317,27 +314,30 @@ void WrappedPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble
     Multiply(CurrentMatrix(*s), p);
 }
 
-// Texturing is this layer's; every other capability is WebGL's.
-void WrappedEnable(GLenum cap) {
-    if (!GatherFlushBeforeCall()) {
-        return;
-    }
-    if (cap == GL_TEXTURE_2D) {
-        Current()->texture2D = true;
-    } else {
-        glEnable(cap);
-    }
-}
+namespace {
 
-void WrappedDisable(GLenum cap) {
+// Texturing is this layer's; every other capability is WebGL's.
+void SetCapability(GLenum cap, bool on) {
     if (!GatherFlushBeforeCall()) {
         return;
     }
     if (cap == GL_TEXTURE_2D) {
-        Current()->texture2D = false;
+        Current()->texture2D = on;
+    } else if (on) {
+        glEnable(cap);
     } else {
         glDisable(cap);
     }
+}
+
+} // namespace
+
+void WrappedEnable(GLenum cap) {
+    SetCapability(cap, true);
+}
+
+void WrappedDisable(GLenum cap) {
+    SetCapability(cap, false);
 }
 
 GLboolean WrappedIsEnabled(GLenum cap) {

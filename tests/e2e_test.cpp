@@ -535,11 +535,23 @@ TEST(EndToEnd, NoDisplaySaysSoAndExitsZero) {
 }
 
 // An X server without its core fonts (Xvfb -fp built-ins) and no zenity:
-// SDL cannot draw a box, and every box says so on stderr with what to
-// install.
+// SDL 2 cannot draw a box, and every box says so on stderr with what to
+// install. SDL 3 (under sdl2-compat) draws its boxes in the server's
+// built-in font: there the question is shown and nothing needs saying.
 TEST(EndToEnd, NoFontsSaysWhatToInstall) {
     Program p = Launch(true, "", "/nonexistent");
     ASSERT_GT(p.pid, 0);
+    const auto end = Deadline(30);
+    siginfo_t ended = {};
+    while (waitid(P_PID, (id_t)p.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           ended.si_pid == 0 && std::chrono::steady_clock::now() < end) {
+        if (CountWindows("Start FullScreen?") > 0) {
+            kill(p.pid, SIGTERM);
+            EXPECT_EQ(WaitExit(p, 30), 0);
+            GTEST_SKIP() << "this SDL draws its boxes without the X server's core fonts";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     EXPECT_EQ(WaitExit(p, 30), 0);
     const std::vector<std::string> lines = Lines(p.errors);
     ASSERT_EQ(lines.size(), 3u) << p.errors; // the question, "Jorv GL", the error

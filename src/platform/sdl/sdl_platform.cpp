@@ -353,10 +353,11 @@ void UnhandleFatalSignals() {
 // only queues a quit that nobody reads until the box is answered. While a
 // box is up, our handler ends the box's process instead (the program
 // starts no other), and again each second until SDL returns: a box that
-// fails, SDL tries another way, and the signal may come before the box's
-// process does. The handlers make only async-signal-safe calls, and no
-// thread is started: a thread beside SDL's fork broke boxes under the
-// sanitizers.
+// fails, SDL tries another way. When there is no such process, the box is
+// this process's own, and the handler ends the program itself. The
+// handlers make only async-signal-safe calls but for giving a mode back,
+// and no thread is started: a thread beside SDL's fork broke boxes under
+// the sanitizers.
 volatile sig_atomic_t g_boxSignalled = 0;
 
 // The decimal number at *s, moving *s past it; -1 if there is none.
@@ -396,11 +397,13 @@ long ParentOf(const char* name) {
     return ReadDecimal(&ppid);
 }
 
-void KillChildren() {
+// Ends every child process; false if there was none, or /proc cannot say.
+bool KillChildren() {
     const int dir = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
-        return;
+        return false;
     }
+    bool found = false;
     const long self = (long)getpid();
     struct Entry { // linux_dirent64
         unsigned long long ino;
@@ -418,17 +421,39 @@ void KillChildren() {
             const long pid = ReadDecimal(&name);
             if (pid > 0 && *name == 0 && ParentOf(e->name) == self) {
                 kill((pid_t)pid, SIGKILL);
+                found = true;
             }
             at += e->reclen;
         }
     }
     close(dir);
+    return found;
+}
+
+void EndNow(int) {
+    _exit(0);
 }
 
 void EndBoxAgain(int) {
     const int saved = errno;
     if (g_boxSignalled) {
-        KillChildren();
+        if (!KillChildren()) {
+            // No process of the box's to end: the box is drawn in this one
+            // (SDL 3.4 draws its own X11 box here when zenity has gone, and
+            // waits on it through the signals). The program ends from the
+            // handler, the mode given back first as a crash gives it back;
+            // two seconds later it ends anyway.
+            if (sdl.modeInForce) {
+                signal(SIGALRM, EndNow);
+                sigset_t alarmed;
+                sigemptyset(&alarmed);
+                sigaddset(&alarmed, SIGALRM);
+                sigprocmask(SIG_UNBLOCK, &alarmed, nullptr);
+                alarm(2);
+                ChangeDisplaySettingsA(nullptr, 0);
+            }
+            _exit(0);
+        }
         alarm(1);
     }
     errno = saved;

@@ -20,6 +20,7 @@
 #include "platform/core/core.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_wayland_frame.h"
+#include "platform/sdl/sdl_x11_fullscreen.h"
 
 #include <SDL.h>
 
@@ -58,7 +59,8 @@ const int kDefaultFormat = 1;
 
 struct NativeWindow {
     SDL_Window* window;
-    int createdFormat; // the format the native window was made with
+    int createdFormat;        // the format the native window was made with
+    bool fullScreenWhenShown; // asked for at NativeShowWindow (sdl_x11_fullscreen.h)
 };
 
 struct HGLRC__ {
@@ -512,11 +514,16 @@ bool NativeCreateWindow(HWND w, const char* title, DWORD style, int x, int y, in
         return false;
     }
     // A pop-up window made while a display mode is in force is the
-    // full-screen window.
+    // full-screen window. Under SDL 3 with no window manager, it is made
+    // full screen once shown, after it says so itself.
+    bool whenShown = false;
     if ((style & WS_POPUP) && sdl.modeInForce) {
-        EnterMode(sw);
+        whenShown = NoWindowManagerUnderSdl3(sw);
+        if (!whenShown) {
+            EnterMode(sw);
+        }
     }
-    WindowRecord(w)->native = new NativeWindow{sw, kDefaultFormat};
+    WindowRecord(w)->native = new NativeWindow{sw, kDefaultFormat, whenShown};
     // Under Wayland the GL library stays loaded from the first window to
     // the end. SDL loads it with the first GL window and unloads it with
     // the last, and SDL 2.32's Wayland driver then brings EGL up again for
@@ -540,6 +547,12 @@ void NativeDestroyWindow(HWND w) {
 bool NativeShowWindow(HWND w) {
     const bool wasVisible = (SDL_GetWindowFlags(Native(w)) & SDL_WINDOW_SHOWN) != 0;
     SDL_ShowWindow(Native(w));
+    NativeWindow* native = WindowRecord(w)->native;
+    if (native->fullScreenWhenShown) {
+        native->fullScreenWhenShown = false;
+        MarkFullScreen(native->window);
+        EnterMode(native->window);
+    }
     return wasVisible;
 }
 
@@ -602,7 +615,8 @@ bool NativeSetPixelFormat(HWND w, int format) {
         EnterMode(sw);
     }
     DestroyNative(old);
-    *WindowRecord(w)->native = NativeWindow{sw, format};
+    *WindowRecord(w)->native =
+        NativeWindow{sw, format, WindowRecord(w)->native->fullScreenWhenShown};
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -253,6 +254,116 @@ TEST(Gathering, GivesTheSamePixelsAndTrianglesAsImmediateMode) {
                      gathered.triangles.size() * sizeof(GLfloat)),
               0)
         << "the feedback triangles differ";
+}
+
+// A strip of n vertices, a zigzag on a patch placed and coloured by
+// `seed`, half transparent so that the order strips are drawn in shows.
+void Strip(int seed, int n) {
+    const float x = (float)(seed * 37 % 180) / 100 - 0.9f,
+                y = (float)(seed * 91 % 180) / 100 - 0.9f;
+    glColor4f((float)(seed % 7) / 6, (float)(seed % 5) / 4, (float)(seed % 3) / 2, 0.5f);
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int v = 0; v < n; v++) {
+        glVertex3f(x + 0.004f * (float)v, y + 0.04f * (float)(v & 1), 0);
+    }
+    glEnd();
+}
+
+void Strips(int from, int to, int n) {
+    for (int i = from; i < to; i++) {
+        Strip(i, n);
+    }
+}
+
+// What ends a batch early or goes round it: the batch filling up with
+// vertices or with triangles, strips the gathering does not take, other
+// primitives and state between strips.
+const struct {
+    const char* name;
+    std::function<void()> draw;
+} kBatchEdges[] = {
+    {"more vertices than one batch holds", [] { Strips(0, 17000, 4); }},
+    {"more triangles than one batch holds", [] { Strips(0, 7000, 6); }},
+    {"a strip longer than the gathering takes, among others",
+     [] {
+         Strips(0, 100, 4);
+         Strip(100, 80);
+         Strips(101, 200, 4);
+     }},
+    {"strips too short to draw, among others",
+     [] {
+         Strips(0, 100, 4);
+         Strip(100, 2);
+         Strip(101, 1);
+         Strips(102, 200, 4);
+     }},
+    {"other primitives and state between strips",
+     [] {
+         Strips(0, 100, 4);
+         glBegin(GL_TRIANGLES);
+         glVertex3f(-0.5f, -0.5f, 0);
+         glVertex3f(0.5f, -0.5f, 0);
+         glVertex3f(0, 0.5f, 0);
+         glEnd();
+         Strips(100, 200, 4);
+         glDisable(GL_BLEND);
+         Strips(200, 300, 4);
+         glEnable(GL_BLEND);
+         Strips(300, 400, 4);
+     }},
+    {"colours changed inside a strip",
+     [] {
+         glBegin(GL_TRIANGLE_STRIP);
+         for (int v = 0; v < 40; v++) {
+             glColor4f((float)(v % 4) / 3, 0.5f, 1, 0.5f);
+             glVertex3f(-0.8f + 0.04f * (float)v, 0.3f * (float)(v & 1), 0);
+         }
+         glEnd();
+         Strips(0, 100, 4);
+     }},
+};
+
+std::vector<unsigned char> DrawEdge(const std::function<void()>& draw, bool gathered) {
+    GatherEnable(gathered);
+    glViewport(0, 0, 640, 480);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw();
+    std::vector<unsigned char> pixels(640 * 480 * 4);
+    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    GatherEnable(true);
+    return pixels;
+}
+
+TEST(Gathering, TheEdgesOfABatchDrawAsImmediateModeDoes) {
+    ASSERT_TRUE(MakeOffscreenContext(640, 480));
+    int major = 0, minor = 0;
+    ASSERT_EQ(sscanf((const char*)glGetString(GL_VERSION), "%d.%d", &major, &minor), 2);
+    const bool buffers = major > 1 || minor >= 5;
+    for (const auto& edge : kBatchEdges) {
+        SCOPED_TRACE(edge.name);
+        const std::vector<unsigned char> immediate = DrawEdge(edge.draw, false);
+        const std::vector<unsigned char> gathered = DrawEdge(edge.draw, true);
+#ifndef FOUNTAIN_IMMEDIATE
+        EXPECT_EQ(GatherDrewFromBuffers(), buffers);
+#else
+        (void)buffers;
+#endif
+        size_t lit = 0;
+        for (unsigned char c : immediate) {
+            lit += c != 0;
+        }
+        EXPECT_GT(lit, 1000u) << "drew almost nothing";
+        EXPECT_TRUE(gathered == immediate) << "the pictures differ";
+    }
 }
 
 } // namespace

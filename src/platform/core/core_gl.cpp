@@ -26,9 +26,14 @@ const size_t kMaxStrip = 64;
 
 struct GatherState {
     bool enabled = true;
-    std::vector<GatherVertex> vertices; // waiting to be drawn
-    std::vector<GLushort> indices;      // three a triangle, into vertices
-    GatherVertex strip[kMaxStrip];      // the strip being specified
+    // The batch waiting to be drawn: its vertices written straight into a
+    // buffer object's store where the context has them (GatherMapVertices),
+    // else into `own`, and its triangles, three indices each.
+    GatherVertex* vertices = nullptr;
+    size_t vertexCount = 0;
+    std::vector<GatherVertex> own;
+    std::vector<GLushort> indices;
+    GatherVertex strip[kMaxStrip]; // the strip being specified
     size_t stripLength = 0;
     bool inStrip = false;     // inside glBegin(GL_TRIANGLE_STRIP)
     bool passThrough = false; // inside a glBegin that goes to GL as is
@@ -73,10 +78,11 @@ void PassStripThrough() {
 namespace {
 
 // Buffer objects, where the context has them (GL 1.5, or
-// ARB_vertex_buffer_object before it): the vertices go to the driver in
-// one upload into a store kept from draw to draw, the indices only when
-// they change, which for the program's strips is once. Without them the
-// draw reads client arrays. The entry points are asked for once a
+// ARB_vertex_buffer_object before it): the gathering writes a batch's
+// vertices straight into the vertex buffer's mapped store, so they reach
+// the driver without a copy of their own, and the indices go to the index
+// buffer only when they change, which for the program's strips is once.
+// Without them the draw reads client arrays. The entry points are asked for once a
 // context: on Windows of the driver, through wglGetProcAddress, under
 // GL 1.5's names or the extension's; elsewhere the GL library exports
 // GL 1.5's (and every driver there has offered 1.5 for many years; one
@@ -87,11 +93,16 @@ struct Buffers {
     PFNGLGENBUFFERSPROC gen = nullptr;
     PFNGLBINDBUFFERPROC bind = nullptr;
     PFNGLBUFFERDATAPROC data = nullptr;
-    PFNGLBUFFERSUBDATAPROC subData = nullptr;
     PFNGLISBUFFERPROC is = nullptr;
-    GLuint vertex = 0, index = 0;
-    size_t vertexCapacity = 0;     // in vertices
-    std::vector<GLushort> indices; // as the index buffer holds them
+    PFNGLMAPBUFFERPROC map = nullptr;
+    PFNGLUNMAPBUFFERPROC unmap = nullptr;
+    PFNGLDRAWRANGEELEMENTSPROC drawRange = nullptr;
+    // Vertex buffers taken in turn, so that a batch is written while the
+    // driver may still draw the two before it, without waiting for them.
+    GLuint vertex[3] = {}, index = 0;
+    size_t next = 0;                // the vertex buffer the next batch goes to
+    GatherVertex* mapped = nullptr; // that buffer's store, while mapped
+    std::vector<GLushort> indices;  // as the index buffer holds them
 };
 Buffers buffers;
 
@@ -125,18 +136,25 @@ bool BuffersAvailable() {
             buffers.gen = BUFFER_ENTRY(PFNGLGENBUFFERSPROC, glGenBuffers);
             buffers.bind = BUFFER_ENTRY(PFNGLBINDBUFFERPROC, glBindBuffer);
             buffers.data = BUFFER_ENTRY(PFNGLBUFFERDATAPROC, glBufferData);
-            buffers.subData = BUFFER_ENTRY(PFNGLBUFFERSUBDATAPROC, glBufferSubData);
             buffers.is = BUFFER_ENTRY(PFNGLISBUFFERPROC, glIsBuffer);
+            buffers.map = BUFFER_ENTRY(PFNGLMAPBUFFERPROC, glMapBuffer);
+            buffers.unmap = BUFFER_ENTRY(PFNGLUNMAPBUFFERPROC, glUnmapBuffer);
+            buffers.drawRange = BUFFER_ENTRY(PFNGLDRAWRANGEELEMENTSPROC, glDrawRangeElements);
 #ifdef _WIN32
         } else if (HasExtension("GL_ARB_vertex_buffer_object")) {
             buffers.gen = BUFFER_ENTRY(PFNGLGENBUFFERSPROC, glGenBuffersARB);
             buffers.bind = BUFFER_ENTRY(PFNGLBINDBUFFERPROC, glBindBufferARB);
             buffers.data = BUFFER_ENTRY(PFNGLBUFFERDATAPROC, glBufferDataARB);
-            buffers.subData = BUFFER_ENTRY(PFNGLBUFFERSUBDATAPROC, glBufferSubDataARB);
             buffers.is = BUFFER_ENTRY(PFNGLISBUFFERPROC, glIsBufferARB);
+            buffers.map = BUFFER_ENTRY(PFNGLMAPBUFFERPROC, glMapBufferARB);
+            buffers.unmap = BUFFER_ENTRY(PFNGLUNMAPBUFFERPROC, glUnmapBufferARB);
+            if (major == 1 && minor >= 2) {
+                buffers.drawRange = BUFFER_ENTRY(PFNGLDRAWRANGEELEMENTSPROC, glDrawRangeElements);
+            }
 #endif
         }
-        if (!buffers.gen || !buffers.bind || !buffers.data || !buffers.subData || !buffers.is) {
+        if (!buffers.gen || !buffers.bind || !buffers.data || !buffers.is || !buffers.map ||
+            !buffers.unmap) {
             buffers.gen = nullptr;
         }
     }
@@ -151,7 +169,7 @@ const void* At(const void* base, size_t at) {
 
 // Points the arrays at the vertices and the indices (in memory, or offsets
 // into the bound buffers) and draws.
-void DrawArrays(const void* vertices, const void* indices, size_t count) {
+void DrawArrays(const void* vertices, size_t vertexCount, const void* indices, size_t count) {
     const GLsizei stride = sizeof(GatherVertex);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -159,52 +177,77 @@ void DrawArrays(const void* vertices, const void* indices, size_t count) {
     glVertexPointer(3, GL_FLOAT, stride, At(vertices, offsetof(GatherVertex, x)));
     glTexCoordPointer(2, GL_FLOAT, stride, At(vertices, offsetof(GatherVertex, s)));
     glColorPointer(4, GL_FLOAT, stride, At(vertices, offsetof(GatherVertex, r)));
-    glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_SHORT, indices);
+    if (!vertices && buffers.drawRange) {
+        // From buffers the driver does not know which vertices the indices
+        // reach unless told, and Mesa's vertex stage is slower without.
+        buffers.drawRange(GL_TRIANGLES, 0, (GLuint)(vertexCount - 1), (GLsizei)count,
+                          GL_UNSIGNED_SHORT, indices);
+    } else {
+        glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_SHORT, indices);
+    }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
 }
 
-void DrawFromBuffers(const GatherVertex* vertices, size_t vertexCount, const GLushort* indices,
-                     size_t count) {
+// Draws the batch written into the mapped vertex buffer, unless its store
+// was lost while mapped (GL allows that, on a change of display mode for
+// one), and the batch with it.
+void DrawFromBuffers(size_t vertexCount, const GLushort* indices, size_t count) {
     Buffers& b = buffers;
-    if (!b.vertex || !b.is(b.vertex) || !b.is(b.index)) {
-        b.gen(1, &b.vertex);
-        b.gen(1, &b.index);
-        b.vertexCapacity = 0;
-        b.indices.clear();
+    b.mapped = nullptr;
+    b.bind(GL_ARRAY_BUFFER, b.vertex[b.next]);
+    b.next = (b.next + 1) % 3;
+    if (b.unmap(GL_ARRAY_BUFFER)) {
+        b.bind(GL_ELEMENT_ARRAY_BUFFER, b.index);
+        if (b.indices.size() != count ||
+            memcmp(b.indices.data(), indices, count * sizeof(GLushort))) {
+            b.indices.assign(indices, indices + count);
+            b.data(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(count * sizeof(GLushort)), indices,
+                   GL_STATIC_DRAW);
+        }
+        DrawArrays(nullptr, vertexCount, nullptr, count);
+        b.bind(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
-    b.bind(GL_ARRAY_BUFFER, b.vertex);
-    if (vertexCount > b.vertexCapacity) {
-        // Room for a whole batch, so that later frames fill the same store.
-        b.vertexCapacity = vertexCount < kBatchVertices ? kBatchVertices : vertexCount;
-        b.data(GL_ARRAY_BUFFER, (GLsizeiptr)(b.vertexCapacity * sizeof(GatherVertex)), nullptr,
-               GL_STREAM_DRAW);
-    }
-    b.subData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(vertexCount * sizeof(GatherVertex)), vertices);
-    b.bind(GL_ELEMENT_ARRAY_BUFFER, b.index);
-    if (b.indices.size() != count || memcmp(b.indices.data(), indices, count * sizeof(GLushort))) {
-        b.indices.assign(indices, indices + count);
-        b.data(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(count * sizeof(GLushort)), indices,
-               GL_STATIC_DRAW);
-    }
-    DrawArrays(nullptr, nullptr, count);
     // Client arrays given after this read memory again, as GL 1.1 has it.
     b.bind(GL_ARRAY_BUFFER, 0);
-    b.bind(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 bool g_drewFromBuffers = false;
 
 } // namespace
 
+GatherVertex* GatherMapVertices() {
+    if (!BuffersAvailable()) {
+        return nullptr;
+    }
+    Buffers& b = buffers;
+    if (!b.index || !b.is(b.index)) { // new, or made in another context
+        b.gen(3, b.vertex);
+        b.gen(1, &b.index);
+        for (GLuint name : b.vertex) {
+            b.bind(GL_ARRAY_BUFFER, name);
+            b.data(GL_ARRAY_BUFFER, (GLsizeiptr)(kBatchVertices * sizeof(GatherVertex)), nullptr,
+                   GL_STREAM_DRAW);
+        }
+        b.bind(GL_ELEMENT_ARRAY_BUFFER, b.index);
+        b.bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+        b.next = 0;
+        b.indices.clear();
+    }
+    b.bind(GL_ARRAY_BUFFER, b.vertex[b.next]);
+    b.mapped = (GatherVertex*)b.map(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
+    b.bind(GL_ARRAY_BUFFER, 0);
+    return b.mapped;
+}
+
 void GatherDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const GLushort* indices,
                          size_t count) {
-    g_drewFromBuffers = count > 0 && BuffersAvailable();
+    g_drewFromBuffers = vertices && vertices == buffers.mapped;
     if (g_drewFromBuffers) {
-        DrawFromBuffers(vertices, vertexCount, indices, count);
+        DrawFromBuffers(vertexCount, indices, count);
     } else {
-        DrawArrays(vertices, indices, count);
+        DrawArrays(vertices, vertexCount, indices, count);
     }
     // The arrays leave GL's current colour undefined.
     gather.currentSent = false;
@@ -212,6 +255,7 @@ void GatherDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const
 
 void GatherContextChanged() {
     buffers.checked = false;
+    buffers.mapped = nullptr;
 }
 
 bool GatherDrewFromBuffers() {
@@ -225,11 +269,12 @@ void GatherFlush() {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    GatherDrawTriangles(gather.vertices.data(), gather.vertices.size(), gather.indices.data(),
+    GatherDrawTriangles(gather.vertices, gather.vertexCount, gather.indices.data(),
                         gather.indices.size());
     gather.drawSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gather.vertices.clear();
+    gather.vertices = nullptr;
+    gather.vertexCount = 0;
     gather.indices.clear();
     SendCurrent();
 }
@@ -274,7 +319,7 @@ void GatherBegin(GLenum mode) {
         return;
     }
     if (gather.indices.capacity() < kBatchIndices) {
-        gather.vertices.reserve(kBatchVertices);
+        gather.own.resize(kBatchVertices);
         gather.indices.reserve(kBatchIndices);
     }
     gather.inStrip = true;
@@ -323,14 +368,21 @@ void GatherEnd() {
     if (n < 3) {
         return; // a strip of fewer than three vertices draws nothing
     }
-    if (gather.vertices.size() + n > kBatchVertices ||
+    if (gather.vertexCount + n > kBatchVertices ||
         gather.indices.size() + 3 * (n - 2) > kBatchIndices) {
         GatherFlush();
     }
+    if (!gather.vertices) {
+        gather.vertices = GatherMapVertices();
+        if (!gather.vertices) {
+            gather.vertices = gather.own.data();
+        }
+    }
     // Triangle i of a strip is (i, i+1, i+2), every odd one turned round,
     // (i+1, i, i+2), so that all keep the strip's winding, as GL orders them.
-    const size_t base = gather.vertices.size();
-    gather.vertices.insert(gather.vertices.end(), gather.strip, gather.strip + n);
+    const size_t base = gather.vertexCount;
+    memcpy(gather.vertices + base, gather.strip, n * sizeof(GatherVertex));
+    gather.vertexCount += n;
     for (size_t i = 0; i + 2 < n; i++) {
         const bool odd = i & 1;
         gather.indices.push_back((GLushort)(base + (odd ? i + 1 : i)));

@@ -36,9 +36,15 @@ struct GatherVertex {
 
 // Draws `count` / 3 triangles, their corners given by 16-bit indices into
 // an array of `vertexCount` vertices, texture coordinates and colours, in
-// one call.
+// one call. On the desktop the vertices are either the store that
+// GatherMapVertices gave, drawn from the buffer object, or memory, drawn
+// from client arrays.
 void GatherDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const GLushort* indices,
                          size_t count);
+// Room for a batch of vertices in a vertex buffer object's store, mapped
+// for writing until the batch is drawn; null where the context has no
+// buffer objects (and in the browser, whose layer uploads from memory).
+GatherVertex* GatherMapVertices();
 
 // Draws what has been gathered.
 void GatherFlush();

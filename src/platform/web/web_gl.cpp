@@ -188,6 +188,10 @@ bool GatherDrewFromBuffers() {
     return true;
 }
 
+GatherVertex* GatherMapVertices() {
+    return nullptr;
+}
+
 // WebGL throws where the desktop's GL does nothing: without a context.
 bool GatherContextCurrent() {
     return emscripten_webgl_get_current_context() != 0;

@@ -19,6 +19,7 @@
 
 #include "platform/core/core.h"
 #include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_wayland_activation.h"
 #include "platform/sdl/sdl_wayland_frame.h"
 #include "platform/sdl/sdl_x11_fullscreen.h"
 
@@ -558,6 +559,7 @@ bool NativeShowWindow(HWND w) {
 
 void NativeRaiseWindow(HWND w) {
     SDL_RaiseWindow(Native(w));
+    AwaitActivation(Native(w));
 }
 
 void NativeFocusWindow(HWND w) {

@@ -230,24 +230,34 @@ Drawn DrawFrames(bool gathered) {
 // On a context with buffer objects (GL 1.5) the gathered triangles are
 // drawn from them, without from client arrays; CTest runs this test on
 // both (gathering_client_arrays: Mesa told to offer GL 1.4).
+// Whether the current context has buffer objects (GL 1.5).
+bool ContextHasBuffers() {
+    int major = 0, minor = 0;
+    sscanf((const char*)glGetString(GL_VERSION), "%d.%d", &major, &minor);
+    return major > 1 || minor >= 5;
+}
+
+size_t LitValues(const std::vector<unsigned char>& pixels) {
+    size_t lit = 0;
+    for (unsigned char c : pixels) {
+        lit += c != 0;
+    }
+    return lit;
+}
+
 TEST(Gathering, GivesTheSamePixelsAndTrianglesAsImmediateMode) {
     ASSERT_TRUE(MakeOffscreenContext(640, 480));
-    int major = 0, minor = 0;
-    ASSERT_EQ(sscanf((const char*)glGetString(GL_VERSION), "%d.%d", &major, &minor), 2);
-    const bool buffers = major > 1 || minor >= 5;
+    const bool buffers = ContextHasBuffers();
     const Drawn immediate = DrawFrames(false);
     const Drawn gathered = DrawFrames(true);
 #ifndef FOUNTAIN_IMMEDIATE // there nothing is gathered
-    EXPECT_EQ(GatherDrewFromBuffers(), buffers) << "GL " << major << "." << minor;
+    EXPECT_EQ(GatherDrewFromBuffers(), buffers) << "GL " << glGetString(GL_VERSION);
 #else
     (void)buffers;
 #endif
     ASSERT_EQ(gathered.pixels.size(), immediate.pixels.size());
-    size_t lit = 0;
-    for (unsigned char c : immediate.pixels) {
-        lit += c != 0;
-    }
-    EXPECT_GT(lit, 10000u) << "the frames drew almost nothing: the comparison shows little";
+    EXPECT_GT(LitValues(immediate.pixels), 10000u)
+        << "the frames drew almost nothing: the comparison shows little";
     EXPECT_TRUE(gathered.pixels == immediate.pixels) << "the pictures differ";
     ASSERT_EQ(gathered.triangles.size(), immediate.triangles.size());
     EXPECT_EQ(memcmp(gathered.triangles.data(), immediate.triangles.data(),
@@ -345,9 +355,7 @@ std::vector<unsigned char> DrawEdge(const std::function<void()>& draw, bool gath
 
 TEST(Gathering, TheEdgesOfABatchDrawAsImmediateModeDoes) {
     ASSERT_TRUE(MakeOffscreenContext(640, 480));
-    int major = 0, minor = 0;
-    ASSERT_EQ(sscanf((const char*)glGetString(GL_VERSION), "%d.%d", &major, &minor), 2);
-    const bool buffers = major > 1 || minor >= 5;
+    const bool buffers = ContextHasBuffers();
     for (const auto& edge : kBatchEdges) {
         SCOPED_TRACE(edge.name);
         const std::vector<unsigned char> immediate = DrawEdge(edge.draw, false);
@@ -357,11 +365,7 @@ TEST(Gathering, TheEdgesOfABatchDrawAsImmediateModeDoes) {
 #else
         (void)buffers;
 #endif
-        size_t lit = 0;
-        for (unsigned char c : immediate) {
-            lit += c != 0;
-        }
-        EXPECT_GT(lit, 1000u) << "drew almost nothing";
+        EXPECT_GT(LitValues(immediate), 1000u) << "drew almost nothing";
         EXPECT_TRUE(gathered == immediate) << "the pictures differ";
     }
 }

@@ -10,7 +10,8 @@
 // unchanged: a strip of n vertices is its n - 2 triangles in the order and
 // winding GL gives them. Other primitives go to GL as they are. A gathered
 // draw leaves GL's vertex, texture-coordinate and colour array pointers
-// pointing into the gathering's own array (the arrays disabled again); the
+// pointing into the gathering's own array, or at offsets into its buffer
+// objects where it drew from them (the arrays disabled again); the
 // current colour and texture coordinate are what the program last gave.
 //
 // The GL names are macros for the functions below (glClear is

@@ -319,7 +319,6 @@ void GatherBegin(GLenum mode) {
         return;
     }
     if (gather.indices.capacity() < kBatchIndices) {
-        gather.own.resize(kBatchVertices);
         gather.indices.reserve(kBatchIndices);
     }
     gather.inStrip = true;
@@ -375,6 +374,7 @@ void GatherEnd() {
     if (!gather.vertices) {
         gather.vertices = GatherMapVertices();
         if (!gather.vertices) {
+            gather.own.resize(kBatchVertices); // once: sized for every batch
             gather.vertices = gather.own.data();
         }
     }

@@ -227,9 +227,6 @@ Drawn DrawFrames(bool gathered) {
     return d;
 }
 
-// On a context with buffer objects (GL 1.5) the gathered triangles are
-// drawn from them, without from client arrays; CTest runs this test on
-// both (gathering_client_arrays: Mesa told to offer GL 1.4).
 // Whether the current context has buffer objects (GL 1.5).
 bool ContextHasBuffers() {
     int major = 0, minor = 0;
@@ -245,6 +242,9 @@ size_t LitValues(const std::vector<unsigned char>& pixels) {
     return lit;
 }
 
+// On a context with buffer objects (GL 1.5) the gathered triangles are
+// drawn from them, and without them from client arrays; CTest runs this test on
+// both (gathering_client_arrays: Mesa told to offer GL 1.4).
 TEST(Gathering, GivesTheSamePixelsAndTrianglesAsImmediateMode) {
     ASSERT_TRUE(MakeOffscreenContext(640, 480));
     const bool buffers = ContextHasBuffers();

@@ -81,6 +81,8 @@ struct SdlState {
     bool glKept = false;      // the GL library held loaded (NativeCreateWindow)
     // The scan code each virtual key last came with, to read SDL's state of it.
     SDL_Scancode scancodeOf[256] = {};
+    // The key pressed last: the one SDL's Wayland driver would repeat.
+    SDL_Scancode lastPressed = SDL_SCANCODE_UNKNOWN;
 };
 SdlState sdl;
 
@@ -203,6 +205,7 @@ void QueueMessagesFor(const SDL_Event& e) {
         }
         if (e.type == SDL_KEYDOWN) {
             sdl.scancodeOf[vk & 0xff] = e.key.keysym.scancode;
+            sdl.lastPressed = e.key.keysym.scancode;
         }
         PostKey(w, e.type == SDL_KEYDOWN, vk, e.key.repeat != 0, e.key.keysym.scancode);
         return;
@@ -271,15 +274,37 @@ int BoxOnStderr(const char* caption, const char* text, const char* reason) {
     return 0;
 }
 
+// SDL's Wayland driver repeats a held key itself, until it hears the key
+// let go. The compositor tells only the window that has the keyboard, and
+// an F1 tap rebuilds the window before the key is let go: the release came
+// while the new window did not yet have the keyboard, SDL 2.26 (Debian 12)
+// never heard it, and repeated F1 for good, 25 times a second, the program
+// rebuilding its window at every one. So under Wayland a window with the
+// keyboard goes once the key pressed last is let go (what comes meanwhile
+// stays queued for the program, in order), or after three seconds, for a
+// key held down longer: its release then comes to the new window, whose
+// own rebuild on the key's repeats waits for it in turn.
+void AwaitKeyReleased(SDL_Window* sw) {
+    if (sdl.lastPressed == SDL_SCANCODE_UNKNOWN || SDL_GetKeyboardFocus() != sw) {
+        return;
+    }
+    const Uint32 start = SDL_GetTicks();
+    while (SDL_GetKeyboardState(nullptr)[sdl.lastPressed] && SDL_GetTicks() - start < 3000) {
+        SDL_Delay(5);
+        SDL_PumpEvents();
+    }
+}
+
 // A Wayland window's title-bar frame is released by hand where SDL keeps it
 // (sdl_wayland_frame.h); hidden first, so that SDL is done with the frame.
 void DestroyNative(SDL_Window* sw) {
-#ifdef FOUNTAIN_WAYLAND_FRAME_FIX
     if (DriverIs("wayland")) {
+        AwaitKeyReleased(sw);
+#ifdef FOUNTAIN_WAYLAND_FRAME_FIX
         SDL_HideWindow(sw);
         ReleaseDecorationFrame(sw);
-    }
 #endif
+    }
     SDL_DestroyWindow(sw);
 }
 

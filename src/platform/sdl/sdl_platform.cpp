@@ -667,18 +667,13 @@ bool NativeMakeCurrent(HWND w, HGLRC rc) {
         return false;
     }
     // The swap paces the fountain, which has no clock: at the display's
-    // pace where the driver agrees. Where it refuses (Mesa's software
-    // renderer on Xvfb, vblank_mode=0), the swap returns at once, as
-    // before. Not under SDL's own Wayland driver: there SDL paces by
-    // waiting for the compositor's frame callbacks, and with that wait
-    // sway 1.7 crashed on nearly every F1 rebuild on a busy machine (it
-    // did on 4 of 4 tries, and on none of 4 without it).
+    // pace where the driver agrees (under SDL's Wayland driver, SDL waits
+    // for the compositor's frame callbacks). Where it refuses (Mesa's
+    // software renderer on Xvfb, vblank_mode=0), the swap returns at
+    // once, as before.
     if (rc && !rc->paceAsked) {
         rc->paceAsked = true;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!driver || strcmp(driver, "wayland") != 0) {
-            SDL_GL_SetSwapInterval(1);
-        }
+        SDL_GL_SetSwapInterval(1);
     }
     return true;
 }

@@ -295,8 +295,9 @@ void AwaitKeyReleased(SDL_Window* sw) {
     }
 }
 
-// A Wayland window's title-bar frame is released by hand where SDL keeps it
-// (sdl_wayland_frame.h); hidden first, so that SDL is done with the frame.
+// A Wayland window goes once the key pressed last is let go (above); its
+// title-bar frame is released by hand where SDL keeps it
+// (sdl_wayland_frame.h), hidden first, so that SDL is done with the frame.
 void DestroyNative(SDL_Window* sw) {
     if (DriverIs("wayland")) {
         AwaitKeyReleased(sw);

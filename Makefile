@@ -19,6 +19,8 @@
 # make bench        - the frame-cost benchmark
 # make test-stress  - the X11, end-to-end and Wayland tests, rounds over,
 #                     under stress-ng
+# make test-loaded  - all of make test from fresh clones, rounds over, on two
+#                     cores beside stress-ng --cpu 4 (about an hour a round)
 # make fuzz-long    - a fuzzing campaign (FUZZ_SECONDS) that keeps its corpus
 # make soak         - the program's memory over 100 000 frames and 50 rebuilds
 # The builds are CMake's presets (CMakePresets.json), each in its own
@@ -28,7 +30,7 @@
 JOBS ?= $(shell nproc)
 DEPS = scripts/install-deps
 
-.PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-fresh \
+.PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-loaded test-fresh \
 	test-fresh-trixie test-next test-fresh-sdl3 fuzz arm64 test-arm64 package-arm64 \
 	fuzz-build fuzz-long soak \
 	windows windows-package test-windows web web-run test-web bench-web package bench clean
@@ -79,6 +81,15 @@ test-sanitize:
 STRESS_ROUNDS ?= 20
 test-stress: build
 	tests/harness/stress build $(STRESS_ROUNDS)
+
+# make test from a fresh clone of HEAD, LOADED_ROUNDS times in a row, each
+# round held to LOADED_CORES beside two CPU-bound processes per core there.
+LOADED_CORES ?= 0,1
+LOADED_ROUNDS ?= 3
+LOADED_DIR ?= /tmp/loaded-rounds
+test-loaded:
+	$(DEPS) test
+	tests/harness/loaded-rounds $(LOADED_CORES) $(LOADED_ROUNDS) $(LOADED_DIR)
 
 # The bitmap decoder under libFuzzer, from the committed seeds, for
 # FUZZ_SECONDS.

@@ -4,8 +4,10 @@
 // or tells how much of a window, or of a picture saved by another program,
 // glows, for scripts that check what is shown:
 //   x11_shot --glow TITLE          prints "COUNT CENTRE-X CENTRE-Y DARK%
-//                                  DARK-X DARK-Y" (DARK-X, DARK-Y: where the
-//                                  black pixels centre)
+//                                  DARK-X DARK-Y DARK-COLUMNS" (DARK-X,
+//                                  DARK-Y: where the black pixels centre;
+//                                  DARK-COLUMNS: how many columns are a
+//                                  twentieth black or more)
 //   x11_shot --glow-png FILE.png   the same for the picture
 // or waits for a window to show the fountain, for scripts that act on a
 // running program:
@@ -26,14 +28,17 @@ unsigned Brightest(unsigned pixel) {
 }
 
 // Pixels whose brightest channel is above 100, and where they centre; and
-// the share of black pixels, which tells a full-screen picture from a
-// window on a desktop, and where they centre, which is inside the
-// program's picture on a lighter desktop.
+// the share of black pixels, and where they centre, which is inside the
+// program's picture on a lighter desktop; and how wide they lie, which
+// tells a full-screen picture from a window on a desktop even while the
+// fountain covers most of its black. A column counts with a twentieth of
+// it black: the pointer's outline and a panel's icons are less.
 int Glow(const Screenshot& shot) {
-    long count = 0, dark = 0;
+    long count = 0, dark = 0, dark_columns = 0;
     double cx = 0, cy = 0, dx = 0, dy = 0;
-    for (int y = 0; y < shot.height; y++) {
-        for (int x = 0; x < shot.width; x++) {
+    for (int x = 0; x < shot.width; x++) {
+        long column_dark = 0;
+        for (int y = 0; y < shot.height; y++) {
             const unsigned brightest = Brightest(shot.at(x, y));
             if (brightest > 100) {
                 count++;
@@ -41,15 +46,20 @@ int Glow(const Screenshot& shot) {
                 cy += y;
             }
             if (brightest < 24) {
-                dark++;
+                column_dark++;
                 dx += x;
                 dy += y;
             }
         }
+        dark += column_dark;
+        if (column_dark * 20 >= shot.height) {
+            dark_columns++;
+        }
     }
     const long all = std::max(1L, (long)shot.width * shot.height);
-    printf("%ld %.0f %.0f %ld %.0f %.0f\n", count, count ? cx / count : 0, count ? cy / count : 0,
-           dark * 100 / all, dark ? dx / dark : 0, dark ? dy / dark : 0);
+    printf("%ld %.0f %.0f %ld %.0f %.0f %ld\n", count, count ? cx / count : 0,
+           count ? cy / count : 0, dark * 100 / all, dark ? dx / dark : 0, dark ? dy / dark : 0,
+           dark_columns);
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 unsigned Brightest(unsigned pixel) {
     return std::max({pixel >> 16, (pixel >> 8) & 0xff, pixel & 0xff});
@@ -34,11 +35,11 @@ unsigned Brightest(unsigned pixel) {
 // fountain covers most of its black. A column counts with a twentieth of
 // it black: the pointer's outline and a panel's icons are less.
 int Glow(const Screenshot& shot) {
-    long count = 0, dark = 0, dark_columns = 0;
+    long count = 0, dark = 0;
     double cx = 0, cy = 0, dx = 0, dy = 0;
-    for (int x = 0; x < shot.width; x++) {
-        long column_dark = 0;
-        for (int y = 0; y < shot.height; y++) {
+    std::vector<long> column_dark((size_t)std::max(0, shot.width));
+    for (int y = 0; y < shot.height; y++) {
+        for (int x = 0; x < shot.width; x++) {
             const unsigned brightest = Brightest(shot.at(x, y));
             if (brightest > 100) {
                 count++;
@@ -46,16 +47,15 @@ int Glow(const Screenshot& shot) {
                 cy += y;
             }
             if (brightest < 24) {
-                column_dark++;
+                dark++;
+                column_dark[(size_t)x]++;
                 dx += x;
                 dy += y;
             }
         }
-        dark += column_dark;
-        if (column_dark * 20 >= shot.height) {
-            dark_columns++;
-        }
     }
+    const long dark_columns = std::count_if(column_dark.begin(), column_dark.end(),
+                                            [&](long n) { return n * 20 >= shot.height; });
     const long all = std::max(1L, (long)shot.width * shot.height);
     printf("%ld %.0f %.0f %ld %.0f %.0f %ld\n", count, count ? cx / count : 0,
            count ? cy / count : 0, dark * 100 / all, dark ? dx / dark : 0, dark ? dy / dark : 0,

@@ -356,6 +356,39 @@ TEST_F(Core, ReleaseKeysLetsGoOfEveryKeyStillDown) {
               (std::vector<Seen>{{w, WM_KEYUP, VK_LEFT, kUp}, {w, WM_KEYUP, VK_NUMPAD8, kUp}}));
 }
 
+// A key whose messages wait for a frame is let go once, after them, and
+// only if they leave it down.
+TEST_F(Core, ReleaseKeysCountsTheMessagesWaitingForAFrame) {
+    struct Case {
+        const char* name;
+        std::vector<bool> presses;   // key-downs (true) and key-ups, before a frame
+        std::vector<UINT> frames[2]; // what each of the next two frames lets through
+    };
+    const Case cases[] = {
+        {"tapped", {true, false}, {{WM_KEYUP}, {}}},
+        {"tapped and pressed again", {true, false, true}, {{WM_KEYUP, WM_KEYDOWN}, {WM_KEYUP}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        HWND w = Make(WS_POPUP);
+        for (bool down : c.presses) {
+            PostKey(w, down, VK_LEFT);
+        }
+        ReleaseKeys(w);
+        EXPECT_EQ(Pump(), (std::vector<Seen>{{w, WM_KEYDOWN, VK_LEFT, kDown}}));
+        for (const std::vector<UINT>& passed : c.frames) {
+            Frame(w);
+            std::vector<Seen> expected;
+            for (UINT message : passed) {
+                expected.push_back({w, message, VK_LEFT, message == WM_KEYUP ? kUp : kDown});
+            }
+            EXPECT_EQ(Pump(), expected);
+        }
+    }
+}
+
 TEST_F(Core, ACloseRequestGoesToTheFirstWindowOrEndsTheLoop) {
     RequestClose();
     EXPECT_EQ(Pump(), (std::vector<Seen>{{nullptr, WM_QUIT, 0, 0}}));

@@ -73,6 +73,15 @@ bool KeyGateHolds(const KeyGate& gate, WPARAM vk) {
                        [vk](const MSG& h) { return (h.wParam & 0xff) == (vk & 0xff); });
 }
 
+bool KeyGateEndsDown(const KeyGate& gate, WPARAM vk) {
+    for (auto h = gate.held.rbegin(); h != gate.held.rend(); ++h) {
+        if ((h->wParam & 0xff) == (vk & 0xff)) {
+            return h->message == WM_KEYDOWN;
+        }
+    }
+    return gate.down[vk & 0xff];
+}
+
 bool KeyGatePass(KeyGate& gate, const MSG& m) {
     const WPARAM vk = m.wParam & 0xff;
     if (KeyGateHolds(gate, vk) || (m.message == WM_KEYUP && gate.down[vk] && !gate.framed[vk])) {

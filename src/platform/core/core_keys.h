@@ -36,6 +36,9 @@ struct KeyGate {
 };
 // Whether messages of the key wait for a frame.
 bool KeyGateHolds(const KeyGate& gate, WPARAM vk);
+// Whether the program will have the key down once every message of it,
+// those waiting for a frame included, has reached it.
+bool KeyGateEndsDown(const KeyGate& gate, WPARAM vk);
 // Whether a key message (WM_KEYDOWN, WM_KEYUP) goes to the program now;
 // one that does not is kept in gate.held.
 bool KeyGatePass(KeyGate& gate, const MSG& m);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,7 +140,8 @@ void PostKeyReleasedMeanwhile(HWND w, UINT vk) {
 void ReleaseKeys(HWND w) {
     assert(!w || KnownWindow(w));
     for (UINT vk = 0; vk < 256; vk++) {
-        if (core.keys.down[vk]) {
+        // A key whose key-up waits for a frame has been let go already.
+        if (KeyGateEndsDown(core.keys, vk)) {
             PostKey(w, false, vk);
         }
     }

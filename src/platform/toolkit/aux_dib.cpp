@@ -11,6 +11,9 @@
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -140,26 +143,39 @@ std::vector<std::string> Places(const std::string& path) {
     return places;
 }
 
-// A regular file only: opening a FIFO would wait for a writer for good,
-// and a device or a directory holds no bitmap.
+// A regular file only: a device or a directory holds no bitmap, and a
+// FIFO would keep the loader waiting for a writer for good. The file is
+// opened first and then asked what it is: asked first, the path could be
+// swapped for something else between the question and the opening.
 #ifdef _WIN32
 FILE* OpenRegular(const std::string& path, long long* size) {
+    FILE* f = _wfopen(Wide(path).c_str(), L"rb");
     struct _stat64 st;
-    const std::wstring wide = Wide(path);
-    if (_wstat64(wide.c_str(), &st) != 0 || !(st.st_mode & _S_IFREG)) {
+    if (f && (_fstat64(_fileno(f), &st) != 0 || !(st.st_mode & _S_IFREG))) {
+        fclose(f);
         return nullptr;
     }
-    *size = st.st_size;
-    return _wfopen(wide.c_str(), L"rb");
+    *size = f ? st.st_size : 0;
+    return f;
 }
 #else
 FILE* OpenRegular(const std::string& path, long long* size) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    FILE* f = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0) {
+        f = fdopen(fd, "rb");
+    }
+    if (!f) {
+        close(fd);
         return nullptr;
     }
     *size = st.st_size;
-    return fopen(path.c_str(), "rb");
+    return f;
 }
 #endif
 

@@ -640,7 +640,7 @@ async function againstGolden(page) {
 // thousand. SwiftShader (Chromium) rounds each of the many additive blends
 // a pixel takes its own way: measured 3 % of values off by more than 2, 9
 // at most, 0.5 in 255 on average; allowed 5 %, 16 and 1.
-both('the same particles, keys and frames give the golden frame, to the rasterisers\' rounding', async () => {
+both('the same particles, keys and frames give the golden frame, to the rasterisers\' rounding; points and lines drawn as they come', async () => {
   await b.withPage(browser, path.join(dir, '../golden'), async (page) => {
     const d = await againstGolden(page);
     const values = 640 * 480 * 3;
@@ -649,6 +649,9 @@ both('the same particles, keys and frames give the golden frame, to the rasteris
     if (!mesa) {
       assert.ok(d.worst <= 16 && d.sum <= values, JSON.stringify(d));
     }
+    await page.waitForFunction(() => window.ungatheredDone, { timeout: 30000, polling: 100 });
+    const GL_POINTS = 0, GL_LINES = 1;
+    assert.deepStrictEqual(await page.evaluate(() => window.ungathered), [[GL_POINTS, 1], [GL_LINES, 2]]);
   }, 'golden.html');
 });
 

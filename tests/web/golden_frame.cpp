@@ -2,7 +2,8 @@
 // browser layer's WebGL: the same particles (glibc's sequence stands in
 // for the browser's own rand()), the same keys on the same frames, the
 // same 200 frames; the picture left for the page to compare
-// (window.goldenFrame, RGBA, bottom row first). The golden frame is
+// (window.goldenFrame, RGBA, bottom row first); then the draws of two
+// primitives that are not gathered (window.ungathered). The golden frame is
 //   fountain-frames --hold numpad6:100-150 --hold tab:120-121 --col 3 200
 #include "fountain/fountain.h"
 #include "platform/gl.h"
@@ -29,6 +30,16 @@ EM_JS(void, Report, (const unsigned char* rgba, int width, int height), {
     window.goldenFrame = {width: width, height: height,
                           rgba: HEAPU8.slice(rgba, rgba + width * height * 4)};
 });
+// The draws the primitives that are not gathered make, as [mode, count].
+EM_JS(void, WatchDraws, (), {
+    window.ungathered = [];
+    const draw = GLctx.drawArrays.bind(GLctx);
+    GLctx.drawArrays = (mode, first, count) => {
+        window.ungathered.push([mode, count]);
+        draw(mode, first, count);
+    };
+});
+EM_JS(void, DrawsWatched, (), { window.ungatheredDone = true; });
 // clang-format on
 
 } // namespace
@@ -46,6 +57,17 @@ int main() {
     }
     glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     Report(rgba.data(), 640, 480);
+    // Immediate mode that is not gathered reaches WebGL at glEnd, points
+    // (mode 0) as much as lines.
+    WatchDraws();
+    glBegin(GL_POINTS);
+    glVertex3f(0, 0, -5);
+    glEnd();
+    glBegin(GL_LINES);
+    glVertex3f(0, 0, -5);
+    glVertex3f(1, 0, -5);
+    glEnd();
+    DrawsWatched();
     KillGLWindow();
     return 0;
 }

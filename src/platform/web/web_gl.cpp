@@ -54,6 +54,8 @@ struct ContextState {
     std::vector<GLushort> indices; // as the index buffer holds them
     size_t vertexCapacity = 0;     // in vertices
     // An immediate-mode primitive that is not gathered (glBegin..glEnd).
+    // GL_POINTS is 0: whether one is begun is told apart from its mode.
+    bool inPrimitive = false;
     GLenum begun = 0;
     std::vector<GatherVertex> primitive;
 };
@@ -77,6 +79,7 @@ const char kVertexShader[] = "attribute vec3 position;\n"
                              "varying vec4 vColor;\n"
                              "void main() {\n"
                              "    gl_Position = matrix * vec4(position, 1.0);\n"
+                             "    gl_PointSize = 1.0;\n"
                              "    vTexCoord = texCoord;\n"
                              "    vColor = color;\n"
                              "}\n";
@@ -211,6 +214,7 @@ void GatherDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const
 // drawn as the fan it is, and GL_QUADS and GL_QUAD_STRIP not at all.
 void glBegin(GLenum mode) {
     if (ContextState* s = Current()) {
+        s->inPrimitive = true;
         s->begun = mode == GL_POLYGON ? GL_TRIANGLE_FAN : mode;
         s->primitive.clear();
     }
@@ -218,13 +222,13 @@ void glBegin(GLenum mode) {
 
 void glEnd() {
     ContextState* s = Current();
-    if (!s || !s->begun) {
+    if (!s || !s->inPrimitive) {
         return;
     }
     if (s->begun != GL_QUADS && s->begun != GL_QUAD_STRIP && !s->primitive.empty()) {
         Draw(*s, s->begun, s->primitive.data(), s->primitive.size(), nullptr, 0);
     }
-    s->begun = 0;
+    s->inPrimitive = false;
 }
 
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
@@ -245,7 +249,7 @@ void glTexCoord2f(GLfloat s, GLfloat t) {
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     ContextState* s = Current();
-    if (s && s->begun) {
+    if (s && s->inPrimitive) {
         s->primitive.push_back(GatherVertex{x, y, z, s->texCoord[0], s->texCoord[1], s->color[0],
                                             s->color[1], s->color[2], s->color[3]});
     }

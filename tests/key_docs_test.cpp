@@ -1,5 +1,6 @@
 // The key tables a user reads (the README, the manual page and the Windows
-// README.txt) name exactly the keys the program answers to, each once.
+// README.txt) name exactly the keys the program answers to, each once,
+// and the main block's keys that stand in for the keypad's, each once.
 // Run from the project root, where the documents are.
 #include <gtest/gtest.h>
 
@@ -36,8 +37,13 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// A main block key that stands in for the keypad's key `vk`, as a table
+// names it.
+const UINT kAlso = 0x100;
+
 // The key named by one part of a table's key column ("keypad 8", "Up",
-// "→"), or 0 when the name is none of the program's.
+// "→"; "W" for the main block's stand-in, kAlso | VK_NUMPAD8), or 0 when
+// the name is none of the program's.
 UINT KeyNamed(const std::string& name) {
     static const std::map<std::string, UINT> names = {
         {"keypad +", VK_ADD},
@@ -59,6 +65,11 @@ UINT KeyNamed(const std::string& name) {
         {"right", VK_RIGHT},
         {"→", VK_RIGHT},
     };
+    for (int i = 0; i < kProgramKeyCount; i++) {
+        if (kProgramKeys[i].also && Lower(kProgramKeys[i].also) == Lower(name)) {
+            return kAlso | kProgramKeys[i].vk;
+        }
+    }
     const std::string key = Lower(name);
     if (key.size() == 8 && key.compare(0, 7, "keypad ") == 0 &&
         std::isdigit((unsigned char)key[7])) {
@@ -68,19 +79,26 @@ UINT KeyNamed(const std::string& name) {
     return it == names.end() ? 0 : it->second;
 }
 
-// The keys of a key column ("keypad 8 / 2": keypad 8 and keypad 2), added
-// to `keys`; a name that is no key is added as 0.
+// The keys of a key column ("keypad 8 / 2": keypad 8 and keypad 2; "keypad
+// 8 / 2 or W / S": those and their stand-ins), added to `keys`; a name
+// that is no key is added as 0.
 void AddKeys(const std::string& column, std::vector<UINT>* keys) {
-    std::stringstream parts(column);
-    std::string prefix;
-    for (std::string part; std::getline(parts, part, '/');) {
-        part = Trim(part);
-        if (Lower(part).compare(0, 7, "keypad ") == 0) {
-            prefix = "keypad ";
-        } else if (!prefix.empty()) {
-            part = prefix + part;
+    size_t from = 0;
+    for (size_t or_at; from != std::string::npos;
+         from = or_at == std::string::npos ? or_at : or_at + 4) {
+        or_at = column.find(" or ", from);
+        std::stringstream parts(
+            column.substr(from, or_at == std::string::npos ? or_at : or_at - from));
+        std::string prefix;
+        for (std::string part; std::getline(parts, part, '/');) {
+            part = Trim(part);
+            if (Lower(part).compare(0, 7, "keypad ") == 0) {
+                prefix = "keypad ";
+            } else if (!prefix.empty()) {
+                part = prefix + part;
+            }
+            keys->push_back(KeyNamed(part));
         }
-        keys->push_back(KeyNamed(part));
     }
 }
 
@@ -135,10 +153,13 @@ std::vector<UINT> WindowsReadmeKeys(const std::string& path) {
     return keys;
 }
 
-TEST(KeyDocs, EachTableNamesThePrograms17KeysOnce) {
+TEST(KeyDocs, EachTableNamesThePrograms17KeysAndTheStandInsOnce) {
     std::multiset<UINT> program;
     for (int i = 0; i < kProgramKeyCount; i++) {
         program.insert(kProgramKeys[i].vk);
+        if (kProgramKeys[i].also) {
+            program.insert(kAlso | kProgramKeys[i].vk);
+        }
     }
     const struct {
         const char* path;
@@ -168,6 +189,11 @@ TEST(KeyDocs, ColumnsAreReadAsTheKeysTheyName) {
         {"Page Up / Page Down", {VK_PRIOR, VK_NEXT}},
         {"F2", {0}},
         {"keypad 5 / Home", {VK_NUMPAD5, 0}},
+        {"keypad 8 / 2 or W / S", {VK_NUMPAD8, VK_NUMPAD2, kAlso | VK_NUMPAD8, kAlso | VK_NUMPAD2}},
+        {"keypad + or =", {VK_ADD, kAlso | VK_ADD}},
+        {"Keypad − or -", {VK_SUBTRACT, kAlso | VK_SUBTRACT}},
+        {"keypad 6 or W", {VK_NUMPAD6, kAlso | VK_NUMPAD8}},
+        {"Q", {0}},
     };
     for (const auto& c : cases) {
         std::vector<UINT> keys;

@@ -15,9 +15,9 @@ TEST(KeyMap, SdlKeysBecomeVirtualKeys) {
         UINT vk;
     };
     const Case cases[] = {
-        {"a", SDL_SCANCODE_A, SDLK_a, 'A'},
+        {"b", SDL_SCANCODE_B, SDLK_b, 'B'},
         {"z", SDL_SCANCODE_Z, SDLK_z, 'Z'},
-        {"q on an AZERTY layout", SDL_SCANCODE_A, SDLK_q, 'Q'},
+        {"a on an AZERTY layout", SDL_SCANCODE_Q, SDLK_a, 'A'},
         {"0", SDL_SCANCODE_0, SDLK_0, '0'},
         {"9", SDL_SCANCODE_9, SDLK_9, '9'},
         {"F1", SDL_SCANCODE_F1, SDLK_F1, VK_F1},
@@ -53,7 +53,18 @@ TEST(KeyMap, SdlKeysBecomeVirtualKeys) {
         {"keypad *", SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY, VK_MULTIPLY},
         {"keypad /", SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, VK_DIVIDE},
         {"keypad .", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, VK_DECIMAL},
-        {"plus on the main keys is not keypad +", SDL_SCANCODE_EQUALS, SDLK_PLUS, 0},
+        // The keypad's gravity and speed keys on the main block, by place.
+        {"w", SDL_SCANCODE_W, SDLK_w, VK_NUMPAD8},
+        {"s", SDL_SCANCODE_S, SDLK_s, VK_NUMPAD2},
+        {"a", SDL_SCANCODE_A, SDLK_a, VK_NUMPAD4},
+        {"d", SDL_SCANCODE_D, SDLK_d, VK_NUMPAD6},
+        {"=", SDL_SCANCODE_EQUALS, SDLK_EQUALS, VK_ADD},
+        {"-", SDL_SCANCODE_MINUS, SDLK_MINUS, VK_SUBTRACT},
+        {"z in W's place on an AZERTY layout", SDL_SCANCODE_W, SDLK_z, VK_NUMPAD8},
+        {"q in A's place on an AZERTY layout", SDL_SCANCODE_A, SDLK_q, VK_NUMPAD4},
+        {"´ in ='s place on a German layout", SDL_SCANCODE_EQUALS, 0xb4, VK_ADD},
+        {"ß in -'s place on a German layout", SDL_SCANCODE_MINUS, 0xdf, VK_SUBTRACT},
+        {"+ on a German layout, where ] is on a US one", SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, 0},
         {"a key with no code", SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, 0},
     };
     for (const Case& c : cases) {

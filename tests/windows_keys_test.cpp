@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,177 @@ TEST(WindowsKeys, AReleaseWaitsUntilAFrameHasShownItsPress) {
         WindowsKeysFramed(nullptr);
         Drain(nullptr);
     }
+}
+
+// Windows reports the keypad with NumLock off as navigation keys, told
+// from the dedicated ones only by their extended flag; the main block's
+// stand-ins for the keypad come by their scan code, whatever the layout
+// calls them.
+TEST(WindowsKeys, TheKeypadAndItsStandInsReachTheProgramAsTheKeypad) {
+    const LPARAM kExtended = 1 << 24;
+    auto at = [](unsigned scan) { return (LPARAM)(1 | scan << 16); };
+    const struct {
+        const char* name;
+        WPARAM vk;
+        LPARAM lParam;
+        WPARAM program;
+    } cases[] = {
+        {"keypad 6, NumLock off", VK_RIGHT, at(0x4d), VK_NUMPAD6},
+        {"keypad 4, NumLock off", VK_LEFT, at(0x4b), VK_NUMPAD4},
+        {"keypad 8, NumLock off", VK_UP, at(0x48), VK_NUMPAD8},
+        {"keypad 2, NumLock off", VK_DOWN, at(0x50), VK_NUMPAD2},
+        {"keypad 9, NumLock off", VK_PRIOR, at(0x49), VK_NUMPAD9},
+        {"keypad 5, NumLock off", VK_CLEAR, at(0x4c), VK_NUMPAD5},
+        {"keypad ., NumLock off", VK_DELETE, at(0x53), VK_DECIMAL},
+        {"keypad 6, NumLock on", VK_NUMPAD6, at(0x4d), VK_NUMPAD6},
+        {"keypad +", VK_ADD, at(0x4e), VK_ADD},
+        {"the dedicated Right", VK_RIGHT, at(0x4d) | kExtended, VK_RIGHT},
+        {"the dedicated Up", VK_UP, at(0x48) | kExtended, VK_UP},
+        {"the dedicated Page Up", VK_PRIOR, at(0x49) | kExtended, VK_PRIOR},
+        {"W", 'W', at(0x11), VK_NUMPAD8},
+        {"S", 'S', at(0x1f), VK_NUMPAD2},
+        {"A", 'A', at(0x1e), VK_NUMPAD4},
+        {"D", 'D', at(0x20), VK_NUMPAD6},
+        {"=", VK_OEM_PLUS, at(0x0d), VK_ADD},
+        {"-", VK_OEM_MINUS, at(0x0c), VK_SUBTRACT},
+        {"Z in W's place (AZERTY)", 'Z', at(0x11), VK_NUMPAD8},
+        {"Q in A's place (AZERTY)", 'Q', at(0x1e), VK_NUMPAD4},
+        {"ß in -'s place (German)", VK_OEM_4, at(0x0c), VK_SUBTRACT},
+        {"Return", VK_RETURN, at(0x1c), VK_RETURN},
+        {"Q", 'Q', at(0x10), 'Q'},
+        {"a message with no scan code", VK_RIGHT, 1, VK_RIGHT},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WindowsKeyFor(c.vk, c.lParam), c.program) << c.name;
+    }
+    // Through the program's pump, in both directions.
+    HWND w = MakeWindow();
+    ASSERT_NE(w, nullptr);
+    PostMessageA(w, WM_KEYDOWN, VK_RIGHT, at(0x4d));
+    PostMessageA(w, WM_KEYDOWN, VK_RIGHT, at(0x4d) | kExtended);
+    PostMessageA(w, WM_KEYDOWN, 'D', at(0x20));
+    EXPECT_EQ(Drain(w), "d102 d39 d102 ");
+    HDC dc = GetDC(w);
+    WindowsKeysFramed(dc);
+    ReleaseDC(w, dc);
+    PostMessageA(w, WM_KEYUP, VK_RIGHT, at(0x4d) | 3u << 30);
+    PostMessageA(w, WM_KEYUP, VK_RIGHT, at(0x4d) | kExtended | 3u << 30);
+    EXPECT_EQ(Drain(w), "u102 u39 ");
+    DestroyWindow(w);
+    WindowsKeysFramed(nullptr);
+    Drain(nullptr);
+}
+
+// Starts a program of the X side (xdotool) from under Wine, which runs a
+// Unix program as it is. Its end is not waited for: the test waits on the
+// messages it causes.
+bool RunOnTheXSide(const std::string& program, const std::string& args) {
+    std::string line = "Z:\\usr\\bin\\" + program + " " + args;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi)) {
+        return false;
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+// The key messages the program gets (as Drain names them, NumLock's own
+// left out) until the key-up of `vk`, frames shown between them as the
+// program's loop shows them; at most 20 s.
+std::string KeysUntilReleased(HWND w, WPARAM vk) {
+    std::string got;
+    const ULONGLONG end = GetTickCount64() + 20000;
+    HDC dc = GetDC(w);
+    while (GetTickCount64() < end) {
+        MSG m;
+        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            WindowsKeysFramed(dc);
+            Sleep(5);
+            continue;
+        }
+        const bool key = m.message == WM_KEYDOWN || m.message == WM_KEYUP;
+        if (key && m.wParam != VK_NUMLOCK) {
+            got += (m.message == WM_KEYDOWN ? "d" : "u") + std::to_string(m.wParam) + " ";
+            if (m.message == WM_KEYUP && m.wParam == vk) {
+                break;
+            }
+        }
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    ReleaseDC(w, dc);
+    return got;
+}
+
+// Real keys, from the X server through Wine, on the layout the test is
+// started on (FOUNTAIN_KEY_LAYOUT: us, or fr after setxkbmap fr). The
+// keypad with NumLock off (the X server's own state) steers as the keypad,
+// and the main block's stand-ins are found by their place.
+TEST(WindowsKeys, RealKeysReachTheProgramAsTheKeypadWhereTheyStandIn) {
+    const char* layout = getenv("FOUNTAIN_KEY_LAYOUT");
+    if (!layout) {
+        GTEST_SKIP() << "set FOUNTAIN_KEY_LAYOUT (us, fr) on a private X server";
+    }
+    struct Case {
+        const char* keysym;
+        WPARAM program;
+    };
+    const std::vector<Case> us = {
+        {"KP_Right", VK_NUMPAD6},
+        {"KP_Left", VK_NUMPAD4},
+        {"KP_Up", VK_NUMPAD8},
+        {"KP_Down", VK_NUMPAD2},
+        {"Right", VK_RIGHT},
+        {"Up", VK_UP},
+        {"w", VK_NUMPAD8},
+        {"s", VK_NUMPAD2},
+        {"a", VK_NUMPAD4},
+        {"d", VK_NUMPAD6},
+        {"equal", VK_ADD},
+        {"minus", VK_SUBTRACT},
+        {"q", 'Q'},
+    };
+    // AZERTY: Z Q in the places of W A; ) in that of -; W elsewhere.
+    const std::vector<Case> fr = {
+        {"KP_Right", VK_NUMPAD6}, {"z", VK_NUMPAD8}, {"s", VK_NUMPAD2},           {"q", VK_NUMPAD4},
+        {"d", VK_NUMPAD6},        {"equal", VK_ADD}, {"parenright", VK_SUBTRACT}, {"w", 'W'},
+    };
+    const std::vector<Case>& cases = strcmp(layout, "fr") == 0 ? fr : us;
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WindowsRealKeysTest";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, wc.lpszClassName, "real keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                             0, 320, 240, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(w, nullptr);
+    SetForegroundWindow(w);
+    SetFocus(w);
+    // With no window manager, the X server gives the keys to the window
+    // under the pointer.
+    ASSERT_TRUE(RunOnTheXSide("xdotool", "mousemove 100 100"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keysym);
+        // Until the window has the keyboard, a key goes elsewhere: again.
+        std::string got;
+        for (int tries = 0; tries < 5 && got.empty(); tries++) {
+            ASSERT_TRUE(RunOnTheXSide("xdotool", std::string("key ") + c.keysym));
+            got = KeysUntilReleased(w, c.program);
+            if (got.empty()) {
+                SetForegroundWindow(w);
+            }
+        }
+        const std::string n = std::to_string(c.program);
+        EXPECT_EQ(got, "d" + n + " u" + n + " ");
+    }
+    DestroyWindow(w);
+    WindowsKeysFramed(nullptr);
+    Drain(nullptr);
 }
 
 } // namespace

@@ -234,13 +234,27 @@ TEST(Layer, RealKeysArriveAsVirtualKeysAndCharacters) {
         WPARAM character; // 0: none
     };
     const Case cases[] = {
-        {"a", 'A', 'a'},           {"7", '7', '7'},
-        {"Escape", VK_ESCAPE, 27}, {"Return", VK_RETURN, 13},
-        {"space", VK_SPACE, ' '},  {"Tab", VK_TAB, 9},
-        {"F1", VK_F1, 0},          {"Prior", VK_PRIOR, 0},
-        {"Left", VK_LEFT, 0},      {"KP_Up", VK_NUMPAD8, 0}, // keypad 8 with NumLock off
-        {"KP_8", VK_NUMPAD8, '8'},                           // xdotool turns NumLock on around it
-        {"KP_Add", VK_ADD, '+'},   {"KP_Subtract", VK_SUBTRACT, '-'},
+        {"b", 'B', 'b'},
+        {"7", '7', '7'},
+        {"Escape", VK_ESCAPE, 27},
+        {"Return", VK_RETURN, 13},
+        {"space", VK_SPACE, ' '},
+        {"Tab", VK_TAB, 9},
+        {"F1", VK_F1, 0},
+        {"Prior", VK_PRIOR, 0},
+        {"Left", VK_LEFT, 0},
+        {"KP_Up", VK_NUMPAD8, 0}, // keypad 8 with NumLock off
+        // The main block's stand-ins for the keypad, as the keypad (NumLock
+        // off, as the X server has it until KP_8 below).
+        {"w", VK_NUMPAD8, 0},
+        {"s", VK_NUMPAD2, 0},
+        {"a", VK_NUMPAD4, 0},
+        {"d", VK_NUMPAD6, 0},
+        {"equal", VK_ADD, '+'},
+        {"minus", VK_SUBTRACT, '-'},
+        {"KP_8", VK_NUMPAD8, '8'}, // xdotool turns NumLock on around it
+        {"KP_Add", VK_ADD, '+'},
+        {"KP_Subtract", VK_SUBTRACT, '-'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keysym);
@@ -261,6 +275,42 @@ TEST(Layer, RealKeysArriveAsVirtualKeysAndCharacters) {
         expected.push_back({WM_KEYUP, c.vk});
         EXPECT_EQ(seen, expected);
     }
+    CloseWindow(t);
+}
+
+// On a French (AZERTY) layout the stand-ins are where W A S D and = - are
+// on a US keyboard, whatever the keys are called there; the letters go by
+// their names. The keys are named to xdotool, which looks them up in the
+// layout now in force.
+TEST(Layer, OnAFrenchLayoutTheStandInsAreFoundByTheirPlace) {
+    TestWindow t = OpenWindow("French keys");
+    ASSERT_TRUE(t.hwnd);
+    ASSERT_NE(FindWindow("French keys", 5), 0u);
+    ASSERT_EQ(system("setxkbmap fr"), 0);
+    Pump(0.5);
+    const struct {
+        const char* keysym;
+        WPARAM vk;
+    } cases[] = {
+        {"z", VK_NUMPAD8},           // in W's place
+        {"q", VK_NUMPAD4},           // in A's place
+        {"parenright", VK_SUBTRACT}, // in -'s place
+        {"equal", VK_ADD},
+        {"w", 'W'}, // in Z's place: a letter, by its name
+        {"a", 'A'}, // in Q's place
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keysym);
+        ASSERT_EQ(system((std::string("xdotool key ") + c.keysym).c_str()), 0);
+        std::vector<WPARAM> seen;
+        for (const MSG& m : Pump(3.0, WM_KEYUP, c.vk)) {
+            if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) {
+                seen.push_back(m.wParam);
+            }
+        }
+        EXPECT_EQ(seen, (std::vector<WPARAM>{c.vk, c.vk}));
+    }
+    ASSERT_EQ(system("setxkbmap us"), 0);
     CloseWindow(t);
 }
 

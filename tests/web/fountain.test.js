@@ -74,6 +74,11 @@ both('windowed: a centred fountain, steered, rebuilt by F1, ended by Escape', as
     const leaning = await b.waitForGlow(page, 90, (g) => g.cx > fountain.cx + 40);
     await page.keyboard.up('Numpad6');
     assert.ok(leaning.cx > fountain.cx + 40, JSON.stringify(leaning));
+    // A, in keypad 4's stead on a keyboard without one, pushes it back.
+    await page.keyboard.down('KeyA');
+    const back = await b.waitForGlow(page, 180, (g) => g.cx < leaning.cx - 40);
+    await page.keyboard.up('KeyA');
+    assert.ok(back.cx < leaning.cx - 40, JSON.stringify(back));
 
     // F1 tears the window and its context down and builds them again in
     // the other mode, under the other title, with a new canvas.
@@ -140,7 +145,7 @@ chromium('keys arrive as the virtual-key codes and characters of the desktop', a
       ['Left', { key: 'ArrowLeft', code: 'ArrowLeft', windowsVirtualKeyCode: 37 }, 0x25, 0],
       ['Right', { key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39 }, 0x27, 0],
       ['Tab', { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 }, 0x09, 9],
-      ['letter a', { key: 'a', code: 'KeyA', windowsVirtualKeyCode: 65 }, 0x41, 0x61],
+      ['letter b', { key: 'b', code: 'KeyB', windowsVirtualKeyCode: 66 }, 0x42, 0x62],
       // By the key's place, whatever keyCode says: an input method's 229,
       // none at all; letters as the layout names them (French AZERTY).
       ['Page Up into an input method', { key: 'Process', code: 'PageUp', windowsVirtualKeyCode: 229 }, 0x21, 0],
@@ -148,6 +153,18 @@ chromium('keys arrive as the virtual-key codes and characters of the desktop', a
       ['Up into an input method', { key: 'Process', code: 'ArrowUp', windowsVirtualKeyCode: 229 }, 0x26, 0],
       ['Return with no keyCode', { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 0 }, 0x0D, 13],
       ['AZERTY: the key of Q types a', { key: 'a', code: 'KeyQ', windowsVirtualKeyCode: 65 }, 0x41, 0x61],
+      // The keypad's gravity and speed keys on the main block, by place,
+      // as the keypad's own (NumLock off, as the input method's keypad 6
+      // above left it: no character).
+      ['W', { key: 'w', code: 'KeyW', windowsVirtualKeyCode: 87 }, 0x68, 0],
+      ['S', { key: 's', code: 'KeyS', windowsVirtualKeyCode: 83 }, 0x62, 0],
+      ['A', { key: 'a', code: 'KeyA', windowsVirtualKeyCode: 65 }, 0x64, 0],
+      ['D', { key: 'd', code: 'KeyD', windowsVirtualKeyCode: 68 }, 0x66, 0],
+      ['=', { key: '=', code: 'Equal', windowsVirtualKeyCode: 187 }, 0x6B, 0x2B],
+      ['-', { key: '-', code: 'Minus', windowsVirtualKeyCode: 189 }, 0x6D, 0x2D],
+      ['AZERTY: the key of W types z', { key: 'z', code: 'KeyW', windowsVirtualKeyCode: 90 }, 0x68, 0],
+      ['German: the key of = is a dead acute', { key: 'Dead', code: 'Equal', windowsVirtualKeyCode: 221 }, 0x6B, 0x2B],
+      ['German: the key of - types ß', { key: 'ß', code: 'Minus', windowsVirtualKeyCode: 219 }, 0x6D, 0x2D],
     ];
     for (const [name, event, vk, ch] of cases) {
       await page.evaluate(() => { window.fountainMessages = []; });

@@ -15,11 +15,15 @@ unsigned CharacterFor(UINT vk, bool shift, bool numLock);
 // The keys the program answers to, with what each does and what the key
 // is called, in the order a pad of them shows them. The browser keeps
 // these from its own shortcuts and the page offers them on a touch screen;
-// the tests check the list against the program itself.
+// the tests check the list against the program itself. Keyboards without
+// a keypad have its gravity and speed keys on the main block too: every
+// layer hands the program the keypad's own key for them, chosen by the
+// key's place, named here as a US keyboard labels it.
 struct ProgramKey {
     UINT vk;
     const char* does;
     const char* key;
+    const char* also; // the main block's key for it, or null
 };
 extern const ProgramKey kProgramKeys[];
 extern const int kProgramKeyCount;

@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 struct NativeWindow {};
 
@@ -82,8 +83,22 @@ EM_ASYNC_JS(void, PageNextFrame, (), {
 // (whose keyCode is 229), sends the same keys: the keypad whatever NumLock
 // says, the letters as the layout names them where it names a Latin one
 // (as Windows and the SDL layer have it), every other key by its place.
+// The keypad's gravity and speed keys are also on the main block, for
+// keyboards without a keypad, where W A S D and = - are on a US one.
 UINT VirtualKeyOf(const EmscriptenKeyboardEvent& e) {
     const char* code = e.code;
+    static const struct {
+        const char* code;
+        UINT vk;
+    } standIns[] = {
+        {"KeyW", VK_NUMPAD8}, {"KeyS", VK_NUMPAD2}, {"KeyA", VK_NUMPAD4},
+        {"KeyD", VK_NUMPAD6}, {"Equal", VK_ADD},    {"Minus", VK_SUBTRACT},
+    };
+    for (const auto& k : standIns) {
+        if (strcmp(code, k.code) == 0) {
+            return k.vk;
+        }
+    }
     if (strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == 0) {
         const char k = e.key[1] == 0 ? e.key[0] : 0;
         if (k >= 'a' && k <= 'z') {
@@ -172,7 +187,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (!w || !vk) {
         return EM_FALSE;
     }
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) {
+    if (strncmp(e->code, "Numpad", 6) == 0 && vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) {
         web.numLock = e->key[0] >= '0' && e->key[0] <= '9' && e->key[1] == 0;
     }
     web.shift = e->shiftKey;
@@ -231,9 +246,12 @@ void ListenOnce() {
 
 } // namespace
 
+// Each key labelled with the keyboard's keys that do the same.
 void WebListProgramKeys() {
     for (int i = 0; i < kProgramKeyCount; i++) {
-        PageAddKey((int)kProgramKeys[i].vk, kProgramKeys[i].does, kProgramKeys[i].key);
+        const ProgramKey& k = kProgramKeys[i];
+        const std::string name = k.also ? std::string(k.key) + " or " + k.also : k.key;
+        PageAddKey((int)k.vk, k.does, name.c_str());
     }
 }
 

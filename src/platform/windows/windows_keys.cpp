@@ -2,7 +2,9 @@
 // program reads its key table once a frame, so a tap made between two
 // frames (a short press while frames are slow) would pass unseen, where
 // the other layers hold the release for a frame. PeekMessageA is defined
-// here first, over the system's, and keeps the same rule.
+// here first, over the system's, and keeps the same rule. It also hands
+// the program the keypad's own keys where Windows names them otherwise,
+// as the other layers do (WindowsKeyFor).
 #include "platform/windows/windows_keys.h"
 
 #include "platform/core/core_keys.h"
@@ -19,7 +21,49 @@ bool IsKey(const MSG& m) {
     return m.message == WM_KEYDOWN || m.message == WM_KEYUP;
 }
 
+// Keys by their place: the scan code (set 1) of a key that Windows does
+// not mark as extended, and the keypad's key there.
+const struct {
+    unsigned scan;
+    UINT vk;
+} kByPlace[] = {
+    // The keypad with NumLock off, where Windows reports the navigation
+    // keys: the dedicated ones come with the extended flag, these without.
+    {0x47, VK_NUMPAD7},
+    {0x48, VK_NUMPAD8},
+    {0x49, VK_NUMPAD9},
+    {0x4b, VK_NUMPAD4},
+    {0x4c, VK_NUMPAD5},
+    {0x4d, VK_NUMPAD6},
+    {0x4f, VK_NUMPAD1},
+    {0x50, VK_NUMPAD2},
+    {0x51, VK_NUMPAD3},
+    {0x52, VK_NUMPAD0},
+    {0x53, VK_DECIMAL},
+    // The keypad's gravity and speed keys on the main block, for keyboards
+    // without a keypad: where W A S D and = - are on a US keyboard.
+    {0x11, VK_NUMPAD8},
+    {0x1f, VK_NUMPAD2},
+    {0x1e, VK_NUMPAD4},
+    {0x20, VK_NUMPAD6},
+    {0x0d, VK_ADD},
+    {0x0c, VK_SUBTRACT},
+};
+
 } // namespace
+
+WPARAM WindowsKeyFor(WPARAM vk, LPARAM lParam) {
+    const unsigned scan = (unsigned)(lParam >> 16) & 0xff;
+    const bool extended = (lParam >> 24) & 1;
+    if (!extended) {
+        for (const auto& k : kByPlace) {
+            if (k.scan == scan) {
+                return k.vk;
+            }
+        }
+    }
+    return vk;
+}
 
 // The program asks for any message of its thread, and removes it; a look
 // that leaves the message (PM_NOREMOVE) or filters is the system's alone.
@@ -35,7 +79,11 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND w, UINT first, UINT last, UINT remove) {
         return TRUE;
     }
     while (peek(msg, w, first, last, remove)) {
-        if (!ours || !IsKey(*msg) || KeyGatePass(gate, *msg)) {
+        if (!ours || !IsKey(*msg)) {
+            return TRUE;
+        }
+        msg->wParam = WindowsKeyFor(msg->wParam, msg->lParam);
+        if (KeyGatePass(gate, *msg)) {
             return TRUE;
         }
     }

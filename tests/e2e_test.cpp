@@ -404,6 +404,53 @@ TEST(EndToEnd, NoGLSaysWhyWhenAskedFor) {
     unsetenv("PARTICLE_FOUNTAIN_DEBUG");
 }
 
+// A GL that cannot be made on an X server with GLX (FOUNTAIN_GL_BREAK: a
+// variable=value of Mesa's, for the program alone: a driver path with no
+// driver, a driver that does not exist, indirect rendering, which the X
+// server refuses): the X errors inside SDL are no longer the end of the
+// program; the context's step fails with its box, the program ends as a
+// failed start ends (status 0), and the reasons, the X error's among them,
+// are on standard error. A Mesa that takes no notice of the variable runs
+// the fountain: skipped, once Escape has ended it.
+TEST(EndToEnd, AGLThatCannotBeMadeShowsTheContextsBox) {
+    const char* broken = getenv("FOUNTAIN_GL_BREAK");
+    if (!broken || !strchr(broken, '=')) {
+        GTEST_SKIP() << "set FOUNTAIN_GL_BREAK to VARIABLE=VALUE";
+    }
+    const std::string variable(broken, strchr(broken, '='));
+    setenv("PARTICLE_FOUNTAIN_DEBUG", "1", 1);
+    setenv(variable.c_str(), strchr(broken, '=') + 1, 1);
+    const std::string reports = ScratchDir("e2e-report");
+    ClickWhenShown("Start FullScreen?", 2, 1);
+    ClickWhenShownCounting("ERROR", 1, 0, kFirstTitle, reports + "/error");
+    Program p = Launch();
+    unsetenv(variable.c_str()); // the program has it; Xvfb and xdotool need theirs
+    ASSERT_GT(p.pid, 0);
+    int status = 0;
+    bool ended = false;
+    const bool decided = WaitUntil(90, [&] {
+        ended = waitpid(p.pid, &status, WNOHANG) == p.pid;
+        return ended || CountWindows(kFirstTitle) > 0;
+    });
+    ASSERT_TRUE(decided) << "neither a box nor the fountain";
+    if (!ended) {
+        EXPECT_EQ(EscapeAndWait(p), 27);
+        GTEST_SKIP() << "this Mesa makes a context with " << broken;
+    }
+    p.errors = ReadErrors(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << p.errors;
+    EXPECT_TRUE(WaitUntil(30, [&] {
+        std::ifstream in(reports + "/error");
+        int n;
+        return (bool)(in >> n);
+    })) << "no box titled ERROR";
+    EXPECT_NE(p.errors.find("particle-fountain: SDL_GL_CreateContext failed: "), std::string::npos)
+        << p.errors;
+    EXPECT_EQ(p.errors.find("X Error of failed request"), std::string::npos) << p.errors;
+    system(("rm -rf '" + reports + "' '" + p.dir + "'").c_str());
+    unsetenv("PARTICLE_FOUNTAIN_DEBUG");
+}
+
 // Fifty F1 rebuilds between window and full screen, then Escape; under the
 // sanitized build the leak check runs at that exit.
 TEST(EndToEnd, FullScreenFiftyRebuildsThenEscape) {

@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_wayland_activation.h"
 #include "platform/sdl/sdl_wayland_frame.h"
+#include "platform/sdl/sdl_x11_errors.h"
 #include "platform/sdl/sdl_x11_fullscreen.h"
 
 #include <SDL.h>
@@ -136,6 +137,9 @@ bool VideoReady() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         sdl.videoState = -1;
         return false;
+    }
+    if (DriverIs("x11")) {
+        X11KeepErrors();
     }
     sdl.videoState = 1;
     return true;

@@ -21,7 +21,8 @@
 #                     under stress-ng
 # make test-loaded  - all of make test from fresh clones, rounds over, on two
 #                     cores beside stress-ng --cpu 4 (about an hour a round)
-# make fuzz-long    - a fuzzing campaign (FUZZ_SECONDS) that keeps its corpus
+# make fuzz-long    - a fuzzing campaign (FUZZ_SECONDS; FUZZER=dib_sdl_fuzzer
+#                     for the one beside SDL's reader) that keeps its corpus
 # make soak         - the program's memory over 100 000 frames and 50 rebuilds
 # The builds are CMake's presets (CMakePresets.json), each in its own
 # directory: build, build-immediate, build-sanitize, build-fuzz,
@@ -92,7 +93,7 @@ test-loaded:
 	tests/harness/loaded-rounds $(LOADED_CORES) $(LOADED_ROUNDS) $(LOADED_DIR)
 
 # The bitmap decoder under libFuzzer, from the committed seeds, for
-# FUZZ_SECONDS.
+# FUZZ_SECONDS; then the same beside SDL's own BMP reader.
 fuzz: fuzz-build
 	ctest --preset fuzz
 
@@ -104,9 +105,12 @@ fuzz-build:
 # A campaign of FUZZ_SECONDS (make fuzz-long FUZZ_SECONDS=600) whose
 # corpus is kept, outside the build, in FUZZ_CORPUS between runs; what it
 # finds is merged in.
-FUZZ_CORPUS ?= fuzz-corpus
+# FUZZER=dib_sdl_fuzzer runs the decoder beside SDL's reader instead, with
+# a corpus of its own.
+FUZZER ?= dib_fuzzer
+FUZZ_CORPUS ?= fuzz-corpus$(if $(filter dib_sdl_fuzzer,$(FUZZER)),-sdl)
 fuzz-long: fuzz-build
-	tests/harness/fuzz-long build-fuzz/tests/fuzz/dib_fuzzer $(FUZZ_SECONDS) $(FUZZ_CORPUS)
+	tests/harness/fuzz-long build-fuzz/tests/fuzz/$(FUZZER) $(FUZZ_SECONDS) $(FUZZ_CORPUS)
 
 # The real program for 100 000 frames under Xvfb, an F1 rebuild every
 # 2000, its resident set and heap printed every 10 000 frames (about a

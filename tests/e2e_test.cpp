@@ -241,6 +241,21 @@ TEST(EndToEnd, WindowedFountainSteeredRebuiltAndEscaped) {
         WaitFor(window, 60, [&](const Glow& g) { return g.cx > fountain.cx + 40; });
     Key("keyup", "KP_Right");
     EXPECT_GT(leaning.cx, fountain.cx + 40);
+    // A, in keypad 4's stead on a keyboard without one, pushes it back.
+    Key("keydown", "a");
+    const Glow back = WaitFor(window, 60, [&](const Glow& g) { return g.cx < leaning.cx - 40; });
+    Key("keyup", "a");
+    EXPECT_LT(back.cx, leaning.cx - 40);
+    // A task list ties the window to the desktop entry by its class.
+    std::ifstream entry("dist/particle-fountain.desktop");
+    std::string line, startupClass;
+    while (std::getline(entry, line)) {
+        if (line.rfind("StartupWMClass=", 0) == 0) {
+            startupClass = line.substr(15);
+        }
+    }
+    EXPECT_EQ(WindowClass(window), startupClass);
+    EXPECT_FALSE(startupClass.empty());
 
     // F1 asks for full screen; this screen has no such mode, so the
     // fallback question comes, and Yes gives a new window.

@@ -121,14 +121,27 @@ var FountainPage = (function () {
     }, true);
   });
 
-  if (!document.createElement('canvas').getContext('webgl')) {
+  // Without WebGL nothing can be drawn: the page says so at once, and the
+  // program is not started (Module.noInitialRun), so that nothing is
+  // asked and nothing offered that cannot work.
+  var hasWebGL = !!document.createElement('canvas').getContext('webgl');
+  if (!hasWebGL) {
     document.getElementById('nowebgl').hidden = false;
+    say('');
+    document.documentElement.classList.add('no-webgl');
   }
   document.getElementById('again').addEventListener('click', function () {
     location.reload();
   });
+  // Back or Forward to a page the browser kept (its back/forward cache)
+  // would show the program as it was left, ended when the page was left:
+  // it starts again, as on a reload.
+  window.addEventListener('pageshow', function (e) {
+    if (e.persisted) location.reload();
+  });
 
   return {
+    hasWebGL: hasWebGL,
     addKey: addKey,
     makeCanvas: function (title, width, height, fullscreen) {
       var canvas = document.createElement('canvas');
@@ -281,6 +294,10 @@ var FountainPage = (function () {
 })();
 
 var Module = {
+  noInitialRun: !FountainPage.hasWebGL,
+  onRuntimeInitialized: function () {
+    if (!FountainPage.hasWebGL) window.fountainNotStarted = true;
+  },
   print: function (text) { console.log(text); },
   printErr: function (text) { console.warn(text); },
   onAbort: function (what) {

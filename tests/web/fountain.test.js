@@ -196,23 +196,82 @@ both('the start question answers to Escape, Y and N as well', async () => {
   }
 });
 
-chromium('a page without WebGL says so, and the program ends after its message', async () => {
+chromium('a page without WebGL says so at once, asks nothing and offers nothing that cannot work', async () => {
   const nogl = await b.launch(['--disable-webgl', '--disable-3d-apis']);
   try {
     await b.withPage(nogl, dir, async (page) => {
       await page.waitForSelector('#nowebgl:not([hidden])', { timeout: 10000 });
       assert.match(await page.$eval('#nowebgl', (e) => e.textContent), /no WebGL/);
-      await b.waitForBox(page, 'Start FullScreen?');
-      await page.keyboard.press('n');
-      const error = await b.waitForBox(page, 'ERROR');
-      assert.strictEqual(error.text, "Can't Create A GL Rendering Context.");
-      await page.keyboard.press('Enter');
-      const ended = await b.endedStatus(page);
-      assert.strictEqual(ended.status, 0);
+      // The program is loaded but not started: no question, no end.
+      await page.waitForFunction(() => window.fountainNotStarted, { timeout: 60000 });
+      assert.strictEqual(await b.box(page), null);
+      const shown = await page.evaluate(() => ['#stage', '#help', '#hint', '#again'].filter((s) => {
+        const e = document.querySelector(s);
+        return e && e.getClientRects().length > 0;
+      }));
+      assert.deepStrictEqual(shown, []);
+      assert.strictEqual(await page.$eval('#notice', (e) => e.textContent), '');
     });
   } finally {
     await nogl.close();
   }
+});
+
+chromium('without JavaScript the page says what it needs, and nothing is loading', async () => {
+  // The browser's own setting, which its parser reads for <noscript>.
+  const noscript = await b.launch(['--blink-settings=scriptEnabled=false']);
+  try {
+    await b.withPage(noscript, dir, async (page) => {
+      const said = await page.$eval('#noscript', (e) => e.getClientRects().length > 0 && e.textContent);
+      assert.match(said, /needs\s+JavaScript/);
+      assert.strictEqual(await page.$eval('#notice', (e) => e.getClientRects().length), 0);
+    });
+  } finally {
+    await noscript.close();
+  }
+});
+
+// Back and Forward to the page start the demo again, as a reload does,
+// whether or not the browser kept the page in its back/forward cache. The
+// browser's own history is driven: a page that comes back from that cache
+// fires no load event to wait for, so what the page does is waited for.
+both('back and forward give a running demo again', async () => {
+  await b.withPage(browser, dir, async (page) => {
+    const demo = page.url();
+    // Until `fn` holds in the page up now, across its navigations.
+    const until = async (fn, what) => {
+      const end = Date.now() + 60000;
+      while (Date.now() < end) {
+        try {
+          if (await page.evaluate(fn)) return;
+        } catch (e) { /* between two documents */ }
+        await new Promise((r) => setTimeout(r, 200));
+      }
+      assert.fail(`${what}: not in time`);
+    };
+    const running = async (how) => {
+      await until(() => {
+        const c = document.querySelector('.box .caption');
+        return c && c.textContent === 'Start FullScreen?';
+      }, how);
+      await page.keyboard.press('n');
+      await until(() => !!document.getElementById('canvas'), how);
+      const g = await b.waitForGlow(page, 60, (x) => x.count > 100);
+      assert.ok(g.count > 100, `${how}: ${JSON.stringify(g)}`);
+    };
+    const blank = () => location.href === 'about:blank';
+    await running('loaded');
+    await page.goto('about:blank');
+    await page.evaluate(() => history.back());
+    await running('back');
+    await page.goto('about:blank');
+    await page.goto(demo);
+    await running('loaded again');
+    await page.evaluate(() => history.back());
+    await until(blank, 'back to the blank page');
+    await page.evaluate(() => history.forward());
+    await running('forward');
+  });
 });
 
 // The canvas of the window up now, once it differs from `old`.
@@ -450,6 +509,7 @@ chromium('touch screens of every size: fountain and keys in view, 44 px targets,
                    ['a large tablet', 1366, 1024], ['a phone upright', 390, 844],
                    ['a small phone on its side', 640, 360], ['a smaller phone on its side', 568, 320],
                    ['a small phone upright', 320, 568], ['a tablet upright', 768, 1024],
+                   ['a mid phone on its side', 667, 375], ['a tall phone on its side', 740, 360],
                    ['a large touch screen', 2560, 1440], ['a large touch screen upright', 1440, 2560]];
   for (const [name, width, height] of screens) {
     await b.withPage(browser, dir, async (page) => {
@@ -476,6 +536,18 @@ chromium('touch screens of every size: fountain and keys in view, 44 px targets,
       await page.waitForSelector('#canvas');
       check('canvas', await rects('#canvas'));
       check('key', await rects('#pad button'));
+      // Every label whole: no line of a key's text wider than the key.
+      const cut = await page.$$eval('#pad button', (keys) => keys.flatMap((key) => {
+        const style = getComputedStyle(key);
+        const room = key.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+        return [...key.childNodes].map((part) => {
+          const range = document.createRange();
+          range.selectNodeContents(part);
+          const widest = Math.max(0, ...[...range.getClientRects()].map((r) => r.width));
+          return { text: part.textContent, widest, room };
+        }).filter((p) => p.widest > p.room + 0.5);
+      }));
+      assert.deepStrictEqual(cut, [], `${name}: labels wider than their keys`);
       assert.strictEqual(await page.evaluate(() => window.scrollY), 0, name);
       const wide = await page.evaluate(() => document.documentElement.scrollWidth);
       assert.ok(wide <= width, `${name}: the page scrolls sideways (${wide} px wide)`);

@@ -771,9 +771,75 @@ both('a server without Data/Particle.bmp: the loader says where it looked, and t
 
 chromium('the folder to deploy holds what a web server needs, and nothing else', () => {
   assert.deepStrictEqual(fs.readdirSync(dir).sort(),
-    ['Data', 'favicon.ico', 'fountain.js', 'index.html',
-     'particle-fountain.js', 'particle-fountain.wasm']);
+    ['Data', 'favicon.ico', 'fountain.js', 'fountain.png', 'icons', 'index.html',
+     'particle-fountain.js', 'particle-fountain.wasm', 'site.webmanifest', 'sw.js']);
   assert.deepStrictEqual(fs.readdirSync(path.join(dir, 'Data')), ['Particle.bmp']);
+  assert.deepStrictEqual(fs.readdirSync(path.join(dir, 'icons')).sort(),
+    ['icon-180.png', 'icon-192.png', 'icon-512.png']);
+  // The icon every visit fetches is small: the two sizes a tab shows.
+  assert.ok(fs.statSync(path.join(dir, 'favicon.ico')).size < 4096);
+  // The worker's cache is named by this build's files.
+  assert.match(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'), /particle-fountain-[0-9a-f]{16}'/);
+});
+
+// After a first visit the page loads and runs with no network, from what
+// its worker kept; and Chromium finds it installable as an app.
+chromium('offline after a first visit, and installable', async () => {
+  await b.withPage(browser, dir, async (page) => {
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepStrictEqual(installabilityErrors, []);
+    await page.reload(); // now under the worker
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 30000 });
+    await b.waitForBox(page, 'Start FullScreen?');
+    await page.setOfflineMode(true);
+    try {
+      await page.reload();
+      await b.waitForBox(page, 'Start FullScreen?');
+      await page.keyboard.press('n');
+      await page.waitForSelector('#canvas');
+      const g = await b.waitForGlow(page, 60, (x) => x.count > 100);
+      assert.ok(g.count > 100, JSON.stringify(g));
+    } finally {
+      await page.setOfflineMode(false);
+    }
+  });
+});
+
+// A new build is never hidden behind the one a visitor's worker kept: the
+// page changed on the server is the page the next visit shows.
+chromium('a new build shows at once, not the one kept for offline use', async () => {
+  const copy = fs.mkdtempSync(path.join(require('os').tmpdir(), 'fountain-site-'));
+  try {
+    fs.cpSync(dir, copy, { recursive: true });
+    await b.withPage(browser, copy, async (page) => {
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await page.reload();
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 30000 });
+      const index = path.join(copy, 'index.html');
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Particle Fountain</title>',
+        '<title>Particle Fountain, built again</title>'));
+      await page.reload();
+      assert.strictEqual(await page.title(), 'Particle Fountain, built again');
+    });
+  } finally {
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
+
+// A shared link shows the fountain: Open Graph's title, picture and address
+// name the project's home, and the page links to it.
+chromium('a shared link shows the fountain, and the page links to the project', async () => {
+  await b.withPage(browser, dir, async (page) => {
+    const og = await page.$$eval('meta[property^="og:"]', (ms) =>
+      Object.fromEntries(ms.map((m) => [m.getAttribute('property'), m.content])));
+    assert.strictEqual(og['og:title'], 'Particle Fountain');
+    assert.match(og['og:image'], /^https:\/\/.+\/fountain\.png$/);
+    assert.ok(fs.existsSync(path.join(dir, 'fountain.png')));
+    const home = og['og:url'];
+    assert.ok(await page.$(`#links a[href="${home}"]`), 'no link to the project');
+  });
 });
 
 chromium('the page says it is loading, and why it cannot run from a file', async () => {

@@ -750,7 +750,7 @@ both('a server without Data/Particle.bmp: the loader says where it looked, and t
   const bare = fs.mkdtempSync(path.join(require('os').tmpdir(), 'fountain-bare-'));
   try {
     for (const f of fs.readdirSync(dir)) {
-      if (f !== 'Data') fs.copyFileSync(path.join(dir, f), path.join(bare, f));
+      if (f !== 'Data') fs.cpSync(path.join(dir, f), path.join(bare, f), { recursive: true });
     }
     await b.withPage(browser, bare, async (page) => {
       await b.waitForBox(page, 'Start FullScreen?');

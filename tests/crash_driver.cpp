@@ -1,8 +1,11 @@
 // The real program (WinMain over the SDL layer) that crashes in full
 // screen: its start question answered Yes (--wrap=MessageBoxA), and at the
 // 60th frame, right after the buffer swap (--wrap=SwapBuffers), SIGSEGV or
-// an abort from the program's own code, as a bug would make one.
-//   crash_driver SEGV|ABRT
+// an abort from the program's own code, as a bug would make one. With
+// -HANG, giving the mode back then hangs for good
+// (--wrap=ChangeDisplaySettingsA), as it would after a crash inside the
+// window system while it held its lock.
+//   crash_driver SEGV|ABRT|SEGV-HANG|ABRT-HANG
 #include "platform/win32.h"
 
 #include <SDL.h>
@@ -15,6 +18,8 @@
 namespace {
 
 const char* g_crash = "";
+bool g_hang = false;
+volatile bool g_crashing = false;
 int g_frames = 0;
 
 } // namespace
@@ -32,6 +37,7 @@ extern "C" BOOL WINAPI __wrap_SwapBuffers(HDC dc) {
         }
         // A segmentation fault as the kernel delivers one; a store through
         // a null pointer would not reach it under UBSan, which stops first.
+        g_crashing = true;
         if (strcmp(g_crash, "SEGV") == 0) {
             raise(SIGSEGV);
         }
@@ -45,11 +51,28 @@ extern "C" int WINAPI __wrap_MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption
     return (type & 0xF) == MB_YESNO ? IDYES : __real_MessageBoxA(owner, text, caption, type);
 }
 
+extern "C" LONG WINAPI __real_ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
+extern "C" LONG WINAPI __wrap_ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+    while (g_hang && g_crashing && !mode) {
+        pause();
+    }
+    return __real_ChangeDisplaySettingsA(mode, flags);
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2 || (strcmp(argv[1], "SEGV") != 0 && strcmp(argv[1], "ABRT") != 0)) {
+    static char crash[16];
+    if (argc != 2 || strlen(argv[1]) >= sizeof crash) {
         return 2;
     }
-    g_crash = argv[1];
+    strcpy(crash, argv[1]);
+    if (char* hang = strstr(crash, "-HANG")) {
+        *hang = 0;
+        g_hang = true;
+    }
+    if (strcmp(crash, "SEGV") != 0 && strcmp(crash, "ABRT") != 0) {
+        return 2;
+    }
+    g_crash = crash;
     SDL_SetMainReady();
     return WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOW);
 }

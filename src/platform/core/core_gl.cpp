@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -400,6 +401,8 @@ void GatherEnd() {
 #define GL_DEFINE_GATHER(result, prefix, name, params, args)
 #define GL_DEFINE_CALL(result, prefix, name, params, args)                                         \
     result Wrapped##name params {                                                                  \
+        static_assert(std::is_void<result>::value,                                                 \
+                      "gl_calls.def: " #prefix #name " returns a value: it is an ANSWER");         \
         if (GatherFlushBeforeCall()) {                                                             \
             prefix##name args;                                                                     \
         }                                                                                          \

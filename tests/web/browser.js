@@ -48,7 +48,13 @@ async function launch(extraArgs = []) {
 // A page of the build in DIR, served on 127.0.0.1; console lines collected.
 async function open(browser, dir, query = '') {
   const server = await serve(dir);
-  const page = await browser.newPage();
+  let page;
+  try {
+    page = await browser.newPage();
+  } catch (e) {
+    server.close(); // or the test runner waits on it for good
+    throw e;
+  }
   await page.setViewport({ width: 800, height: 800 });
   page.consoleLines = [];
   page.on('console', (m) => page.consoleLines.push(m.text()));
@@ -58,9 +64,18 @@ async function open(browser, dir, query = '') {
   return page;
 }
 
+// The page's service worker goes with it: the next test's server may
+// get the same port, and so the same origin.
 async function close(page) {
-  await page.close();
-  page.server.close();
+  try {
+    await page.evaluate(async () => {
+      if (!navigator.serviceWorker) return;
+      for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister();
+    }).catch(() => {});
+    await page.close();
+  } finally {
+    page.server.close();
+  }
 }
 
 // Runs fn(page) on a fresh page of the build, closing it however fn ends.

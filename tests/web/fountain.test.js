@@ -260,16 +260,19 @@ both('back and forward give a running demo again', async () => {
       assert.ok(g.count > 100, `${how}: ${JSON.stringify(g)}`);
     };
     const blank = () => location.href === 'about:blank';
+    // History's step, taken once the call has returned: the navigation
+    // would otherwise end the call's own context under it.
+    const go = (way) => page.evaluate((w) => { setTimeout(() => history[w](), 0); }, way);
     await running('loaded');
     await page.goto('about:blank');
-    await page.evaluate(() => history.back());
+    await go('back');
     await running('back');
     await page.goto('about:blank');
     await page.goto(demo);
     await running('loaded again');
-    await page.evaluate(() => history.back());
+    await go('back');
     await until(blank, 'back to the blank page');
-    await page.evaluate(() => history.forward());
+    await go('forward');
     await running('forward');
   });
 });

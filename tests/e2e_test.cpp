@@ -443,9 +443,12 @@ TEST(EndToEnd, AGLThatCannotBeMadeShowsTheContextsBox) {
     ASSERT_GT(p.pid, 0);
     int status = 0;
     bool ended = false;
+    // The window is made before its context, and shown only once the
+    // context is there: shown, the fountain runs.
     const bool decided = WaitUntil(90, [&] {
         ended = waitpid(p.pid, &status, WNOHANG) == p.pid;
-        return ended || CountWindows(kFirstTitle) > 0;
+        const unsigned long window = ended ? 0 : FindWindow(kFirstTitle, 0);
+        return ended || (window && Viewable(window));
     });
     ASSERT_TRUE(decided) << "neither a box nor the fountain";
     if (!ended) {

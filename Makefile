@@ -16,6 +16,13 @@
 #                     deploy, and make web-run serves it
 # make test-arm64   - the arm64 cross build and its tests under qemu-aarch64
 # make package-arm64 - the arm64 .deb, checked by lintian
+# make release      - every download of the commit checked out, into
+#                     build-release/<version>/: the Debian packages, the
+#                     Windows zip and installer, the source, the web site
+#                     with its download page, SHA256SUMS
+# make release-check - the release made twice with other paths, times,
+#                     umask, time zone and locale: identical byte for byte;
+#                     then served and tested as downloaded
 # make bench        - the frame-cost benchmark
 # make test-stress  - the X11, end-to-end and Wayland tests, rounds over,
 #                     under stress-ng
@@ -33,7 +40,7 @@ DEPS = scripts/install-deps
 
 .PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-loaded test-fresh \
 	test-fresh-trixie test-next test-fresh-sdl3 fuzz arm64 test-arm64 package-arm64 \
-	fuzz-build fuzz-long soak \
+	fuzz-build fuzz-long soak release release-check \
 	windows windows-package test-windows web web-run test-web bench-web package bench clean
 
 all: build
@@ -216,6 +223,12 @@ package-arm64: build
 	cd build-package-arm64 && DEB_HOST_ARCH=arm64 cpack -G DEB
 	lintian --fail-on error --info build-package-arm64/*.deb
 
+# The release, made from the commit's source tarball (scripts/release;
+# signing and its settings are described there and in docs/release.md).
+RELEASE_DIR ?= build-release
+release:
+	scripts/release $(RELEASE_DIR)
+
 clean:
 	rm -rf build build-immediate build-sanitize build-fuzz build-windows build-package build-web \
-		build-arm64 build-package-arm64
+		build-arm64 build-package-arm64 build-release

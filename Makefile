@@ -229,6 +229,11 @@ RELEASE_DIR ?= build-release
 release:
 	scripts/release $(RELEASE_DIR)
 
+# The release made twice with reprotest's variations and compared, then
+# tested as downloaded (scripts/release-check).
+release-check:
+	scripts/release-check
+
 clean:
 	rm -rf build build-immediate build-sanitize build-fuzz build-windows build-package build-web \
 		build-arm64 build-package-arm64 build-release

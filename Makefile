@@ -40,7 +40,7 @@ DEPS = scripts/install-deps
 
 .PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-loaded test-fresh \
 	test-fresh-trixie test-next test-fresh-sdl3 fuzz arm64 test-arm64 package-arm64 \
-	fuzz-build fuzz-long soak release release-check \
+	fuzz-build fuzz-long soak release release-check host-tools \
 	windows windows-package test-windows web web-run test-web bench-web package bench clean
 
 all: build
@@ -131,9 +131,11 @@ bench: build
 
 # The Windows program, cross-built with mingw-w64, tested under Wine with a
 # prefix of its own in the build directory.
+# WINDOWS_TESTS=OFF leaves the Windows unit tests out (make release).
+WINDOWS_TESTS ?= ON
 windows:
 	$(DEPS) build windows
-	cmake --preset windows
+	cmake --preset windows -DFOUNTAIN_BUILD_TESTS=$(WINDOWS_TESTS)
 	cmake --build --preset windows -j $(JOBS)
 
 # make windows-package: the zip and the 64-bit NSIS installer, from CPack.
@@ -213,7 +215,15 @@ arm64: build
 test-arm64: arm64
 	ctest --preset arm64 -j $(JOBS)
 
-package-arm64: build
+# The cross build's packaging runs one tool of the plain build, the icon
+# renderer: that alone is built (and a new plain build leaves its tests
+# out; make build puts them back).
+host-tools:
+	$(DEPS) run build
+	cmake --preset plain $(if $(wildcard build/CMakeCache.txt),,-DFOUNTAIN_BUILD_TESTS=OFF)
+	cmake --build --preset plain --target fountain-frames -j $(JOBS)
+
+package-arm64: host-tools
 	$(DEPS) arm64 fresh
 	rm -rf build-package-arm64
 	CXXFLAGS="$$(DEB_HOST_ARCH=arm64 $(PACKAGE_FLAGS) CXXFLAGS) $$(DEB_HOST_ARCH=arm64 $(PACKAGE_FLAGS) CPPFLAGS)" \

@@ -166,7 +166,7 @@ TEST(KeyDocs, EachTableNamesThePrograms17KeysAndTheStandInsOnce) {
         std::vector<UINT> (*read)(const std::string&);
     } tables[] = {
         {"README.md", ReadmeKeys},
-        {"dist/particle-fountain.6", ManualKeys},
+        {"dist/particle-fountain.6.in", ManualKeys},
         {"dist/windows/README.txt", WindowsReadmeKeys},
     };
     for (const auto& table : tables) {

@@ -1,0 +1,34 @@
+#include "platform/sdl/sdl_wayland_waits.h"
+
+#include <SDL_syswm.h>
+
+#include <dlfcn.h>
+
+void AwaitActivation(SDL_Window* sw) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sw, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
+        return;
+    }
+    // Loaded already: SDL's Wayland driver uses it.
+    void* client = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!client) {
+        return;
+    }
+    using Roundtrip = int (*)(void* display);
+    if (auto roundtrip = (Roundtrip)dlsym(client, "wl_display_roundtrip")) {
+        roundtrip(info.info.wl.display);
+    }
+    dlclose(client);
+}
+
+void AwaitKeyReleased(SDL_Window* sw, SDL_Scancode lastPressed) {
+    if (lastPressed == SDL_SCANCODE_UNKNOWN || SDL_GetKeyboardFocus() != sw) {
+        return;
+    }
+    const Uint32 start = SDL_GetTicks();
+    while (SDL_GetKeyboardState(nullptr)[lastPressed] && SDL_GetTicks() - start < 3000) {
+        SDL_Delay(5);
+        SDL_PumpEvents();
+    }
+}

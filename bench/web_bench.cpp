@@ -15,6 +15,7 @@
 // in the layer's draws and the finishing read: the rules and the
 // gathering, the share of the frame this program itself spends.
 #include "fountain/fountain.h"
+#include "platform/core/gl_layer.h"
 #include "platform/gl.h"
 #include "platform/win32.h"
 #include "shell/shell.h"
@@ -172,7 +173,7 @@ int main() {
     auto drawFloor = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
-        GatherDrawTriangles(floor.data(), floor.size(), floorIndices.data(), floorIndices.size());
+        LayerDrawTriangles(floor.data(), floor.size(), floorIndices.data(), floorIndices.size());
     };
     auto drawRaw = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

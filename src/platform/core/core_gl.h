@@ -20,8 +20,9 @@
 // (tests/harness/gl-names) checks that every GL name used where this
 // header is included is one of them.
 //
-// In the browser the GL underneath is the browser layer's, on WebGL
-// (web/web_gl.cpp): what it draws is the same.
+// What is gathered is drawn by the GL of the layer below (gl_layer.h): the
+// desktop's (desktop/desktop_gl.cpp) or, in the browser, the browser
+// layer's on WebGL (web/web_gl.cpp); what it draws is the same.
 //
 // Building with FOUNTAIN_IMMEDIATE leaves the calls to GL as they are.
 #pragma once
@@ -35,18 +36,6 @@ struct GatherVertex {
     GLfloat r, g, b, a;
 };
 
-// Draws `count` / 3 triangles, their corners given by 16-bit indices into
-// an array of `vertexCount` vertices, texture coordinates and colours, in
-// one call. On the desktop the vertices are either the store that
-// GatherMapVertices gave, drawn from the buffer object, or memory, drawn
-// from client arrays.
-void GatherDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const GLushort* indices,
-                         size_t count);
-// Room for a batch of vertices in a vertex buffer object's store, mapped
-// for writing until the batch is drawn; null where the context has no
-// buffer objects (and in the browser, whose layer uploads from memory).
-GatherVertex* GatherMapVertices();
-
 // Draws what has been gathered.
 void GatherFlush();
 // Tells the gathering that another context is current: what it keeps of a
@@ -54,14 +43,9 @@ void GatherFlush();
 // this one again. Made by every wglMakeCurrent.
 void GatherContextChanged();
 // Draws what has been gathered ahead of another GL call, and tells whether
-// that call may be made (GatherContextCurrent).
+// that call may be made: without a current context they do nothing on the
+// desktop, and may always be; WebGL would throw.
 bool GatherFlushBeforeCall();
-// Whether GL calls may be made: without a current context they do nothing
-// on the desktop, and that is always true; WebGL would throw, and the
-// browser layer (web/web_gl.cpp) answers.
-bool GatherContextCurrent();
-// GatherDrawTriangles is the browser layer's own there (web/web_gl.cpp),
-// drawing on WebGL; on the desktop it draws from client arrays.
 // Whether the last gathered draw came from buffer objects (the context has
 // them) rather than client arrays; for the tests and the benchmark.
 bool GatherDrewFromBuffers();

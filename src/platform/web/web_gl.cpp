@@ -6,9 +6,9 @@
 // program's strips is once. Calls WebGL has as they are go straight to it;
 // these are the forms of those it lacks or takes otherwise (the WEB lines
 // of gl_calls.def), the immediate mode the gathering hands on, and
-// whether GL calls may be made at all.
+// whether GL calls may be made at all: the layer's GL (gl_layer.h).
 #define GATHER_GL_REAL
-#include "platform/gl.h"
+#include "platform/core/gl_layer.h"
 
 #include <emscripten/html5.h>
 
@@ -185,23 +185,23 @@ void WebGLContextDeleted(int handle) {
 }
 
 // What is kept of a context is kept by its handle here.
-void GatherContextChanged() {}
+void LayerContextChanged() {}
 
-bool GatherDrewFromBuffers() {
+bool LayerDrewFromBuffers() {
     return true;
 }
 
-GatherVertex* GatherMapVertices() {
+GatherVertex* LayerMapVertices() {
     return nullptr;
 }
 
 // WebGL throws where the desktop's GL does nothing: without a context.
-bool GatherContextCurrent() {
+bool LayerContextCurrent() {
     return emscripten_webgl_get_current_context() != 0;
 }
 
-void GatherDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const GLushort* indices,
-                         size_t count) {
+void LayerDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const GLushort* indices,
+                        size_t count) {
     ContextState* s = Current();
     if (!s || count == 0) {
         return;
@@ -212,7 +212,7 @@ void GatherDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const
 // Immediate mode that is not gathered: the primitive drawn at glEnd, as
 // WebGL has it. WebGL has no quadrilaterals or polygons; GL_POLYGON is
 // drawn as the fan it is, and GL_QUADS and GL_QUAD_STRIP not at all.
-void glBegin(GLenum mode) {
+void LayerBegin(GLenum mode) {
     if (ContextState* s = Current()) {
         s->inPrimitive = true;
         s->begun = mode == GL_POLYGON ? GL_TRIANGLE_FAN : mode;
@@ -220,7 +220,7 @@ void glBegin(GLenum mode) {
     }
 }
 
-void glEnd() {
+void LayerEnd() {
     ContextState* s = Current();
     if (!s || !s->inPrimitive) {
         return;
@@ -231,7 +231,7 @@ void glEnd() {
     s->inPrimitive = false;
 }
 
-void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+void LayerColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
     if (ContextState* s = Current()) {
         s->color[0] = red;
         s->color[1] = green;
@@ -240,14 +240,14 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
     }
 }
 
-void glTexCoord2f(GLfloat s, GLfloat t) {
+void LayerTexCoord2f(GLfloat s, GLfloat t) {
     if (ContextState* state = Current()) {
         state->texCoord[0] = s;
         state->texCoord[1] = t;
     }
 }
 
-void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+void LayerVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     ContextState* s = Current();
     if (s && s->inPrimitive) {
         s->primitive.push_back(GatherVertex{x, y, z, s->texCoord[0], s->texCoord[1], s->color[0],
@@ -257,8 +257,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 
 // The matrices.
 
-void WrappedMatrixMode(GLenum mode) {
-    GatherFlush();
+void LayerMatrixMode(GLenum mode) {
     if (ContextState* s = Current()) {
         if (mode == GL_PROJECTION || mode == GL_MODELVIEW) {
             s->projectionMode = mode == GL_PROJECTION;
@@ -266,15 +265,13 @@ void WrappedMatrixMode(GLenum mode) {
     }
 }
 
-void WrappedLoadIdentity() {
-    GatherFlush();
+void LayerLoadIdentity() {
     if (ContextState* s = Current()) {
         CurrentMatrix(*s) = Matrix();
     }
 }
 
-void WrappedTranslatef(GLfloat x, GLfloat y, GLfloat z) {
-    GatherFlush();
+void LayerTranslatef(GLfloat x, GLfloat y, GLfloat z) {
     if (ContextState* s = Current()) {
         Matrix t;
         t.m[12] = x;
@@ -284,9 +281,8 @@ void WrappedTranslatef(GLfloat x, GLfloat y, GLfloat z) {
     }
 }
 
-void WrappedFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
-                    GLdouble zFar) {
-    GatherFlush();
+void LayerFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
+                  GLdouble zFar) {
     ContextState* s = Current();
     if (!s || zNear <= 0 || zFar <= 0 || left == right || bottom == top || zNear == zFar) {
         return; // GL_INVALID_VALUE, the matrix unchanged
@@ -304,8 +300,7 @@ void WrappedFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top
 }
 
 // As GLU computes it: in double, handed to GL as floats.
-void WrappedPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
-    GatherFlush();
+void LayerPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
     ContextState* s = Current();
     const double radians = fovy / 2 * M_PI / 180, deltaZ = zFar - zNear, sine = sin(radians);
     if (!s || deltaZ == 0 || sine == 0 || aspect == 0) {
@@ -326,7 +321,7 @@ namespace {
 
 // Texturing is this layer's; every other capability is WebGL's.
 void SetCapability(GLenum cap, bool on) {
-    if (!GatherFlushBeforeCall()) {
+    if (!LayerContextCurrent()) {
         return;
     }
     if (cap == GL_TEXTURE_2D) {
@@ -340,43 +335,39 @@ void SetCapability(GLenum cap, bool on) {
 
 } // namespace
 
-void WrappedEnable(GLenum cap) {
+void LayerEnable(GLenum cap) {
     SetCapability(cap, true);
 }
 
-void WrappedDisable(GLenum cap) {
+void LayerDisable(GLenum cap) {
     SetCapability(cap, false);
 }
 
-GLboolean WrappedIsEnabled(GLenum cap) {
-    if (!GatherFlushBeforeCall()) {
+GLboolean LayerIsEnabled(GLenum cap) {
+    if (!LayerContextCurrent()) {
         return GL_FALSE;
     }
     return cap == GL_TEXTURE_2D ? (GLboolean)Current()->texture2D : glIsEnabled(cap);
 }
 
-void WrappedClearDepth(GLclampd depth) {
-    if (GatherFlushBeforeCall()) {
+void LayerClearDepth(GLclampd depth) {
+    if (LayerContextCurrent()) {
         glClearDepthf((GLclampf)depth);
     }
 }
 
 // WebGL shades smoothly and always corrects perspective; it has neither
 // call.
-void WrappedShadeModel(GLenum) {
-    GatherFlush();
-}
-void WrappedHint(GLenum, GLenum) {
-    GatherFlush();
-}
+void LayerShadeModel(GLenum) {}
+void LayerHint(GLenum, GLenum) {}
 
 // Internal format 2 (luminance and alpha from RGB data) has no WebGL
 // equivalent: the upload becomes luminance-alpha data, luminance from red,
 // alpha opaque, which is what the desktop GL stores for it.
-void WrappedTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
-                       GLsizei height, GLint border, GLenum format, GLenum type,
-                       const GLvoid* pixels) {
-    if (!GatherFlushBeforeCall()) {
+void LayerTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
+                     GLsizei height, GLint border, GLenum format, GLenum type,
+                     const GLvoid* pixels) {
+    if (!LayerContextCurrent()) {
         return;
     }
     if (internalFormat == 2 && format == GL_RGB && type == GL_UNSIGNED_BYTE && pixels) {

@@ -774,7 +774,7 @@ both('a server without Data/Particle.bmp: the loader says where it looked, and t
 
 chromium('the folder to deploy holds what a web server needs, and nothing else', () => {
   assert.deepStrictEqual(fs.readdirSync(dir).sort(),
-    ['Data', 'favicon.ico', 'fountain.js', 'fountain.png', 'icons', 'index.html',
+    ['Data', 'download.html', 'favicon.ico', 'fountain.js', 'fountain.png', 'icons', 'index.html',
      'particle-fountain.js', 'particle-fountain.wasm', 'site.webmanifest', 'sw.js']);
   assert.deepStrictEqual(fs.readdirSync(path.join(dir, 'Data')), ['Particle.bmp']);
   assert.deepStrictEqual(fs.readdirSync(path.join(dir, 'icons')).sort(),
@@ -842,6 +842,12 @@ chromium('a shared link shows the fountain, and the page links to the project', 
     assert.ok(fs.existsSync(path.join(dir, 'fountain.png')));
     const home = og['og:url'];
     assert.ok(await page.$(`#links a[href="${home}"]`), 'no link to the project');
+    // The download page: a build without a release's downloads says where
+    // they are made, and names the home.
+    assert.ok(await page.$('#links a[href="download.html"]'), 'no link to the download page');
+    const download = await page.evaluate(async () => (await fetch('download.html')).text());
+    assert.match(download, /make release/);
+    assert.ok(download.includes(`href="${home}"`), 'the download page does not name the home');
   });
 });
 

@@ -156,8 +156,8 @@ TEST(WindowsKeys, TheKeypadAndItsStandInsReachTheProgramAsTheKeypad) {
 }
 
 // Starts a program of the X side (xdotool) from under Wine, which runs a
-// Unix program as it is. Its end is not waited for: the test waits on the
-// messages it causes.
+// Unix program as it is. Wine gives no handle to wait on for such a
+// program: the test waits on what it causes.
 bool RunOnTheXSide(const std::string& program, const std::string& args) {
     std::string line = "Z:\\usr\\bin\\" + program + " " + args;
     STARTUPINFOA si = {};
@@ -170,6 +170,19 @@ bool RunOnTheXSide(const std::string& program, const std::string& args) {
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return true;
+}
+
+// Whether the pointer has come to (x, y) within 10 s.
+bool PointerReaches(int x, int y) {
+    const ULONGLONG end = GetTickCount64() + 10000;
+    POINT at = {};
+    while (GetTickCount64() < end) {
+        if (GetCursorPos(&at) && at.x == x && at.y == y) {
+            return true;
+        }
+        Sleep(5);
+    }
+    return false;
 }
 
 // The key messages the program gets (as Drain names them, NumLock's own
@@ -248,26 +261,28 @@ TEST(WindowsKeys, RealKeysReachTheProgramAsTheKeypadWhereTheyStandIn) {
     // With no window manager, the X server gives the keys to the window
     // under the pointer.
     ASSERT_TRUE(RunOnTheXSide("xdotool", "mousemove 100 100"));
+    ASSERT_TRUE(PointerReaches(100, 100));
+    // A key no case uses, until its press and its release both reach the
+    // window: only then has the window the keyboard. A key sent before
+    // that goes elsewhere, or only its press arrives.
+    std::string warm;
+    for (int tries = 0; tries < 5 && warm != "d113 u113 "; tries++) {
+        ASSERT_TRUE(RunOnTheXSide("xdotool", "key F2"));
+        warm = KeysUntilReleased(w, VK_F2);
+        SetForegroundWindow(w);
+    }
+    // Where no key at all comes through, this Wine does not hand the X
+    // server's keys to its window here: nothing to judge.
+    if (warm.empty()) {
+        DestroyWindow(w);
+        GTEST_SKIP() << "no key from the X server reached the window under this Wine";
+    }
+    ASSERT_EQ(warm, "d113 u113 ");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keysym);
-        // Until the window has the keyboard, a key goes elsewhere: again.
-        std::string got;
-        for (int tries = 0; tries < 5 && got.empty(); tries++) {
-            ASSERT_TRUE(RunOnTheXSide("xdotool", std::string("key ") + c.keysym));
-            got = KeysUntilReleased(w, c.program);
-            if (got.empty()) {
-                SetForegroundWindow(w);
-            }
-        }
-        // Where no key at all comes through (the first one never does),
-        // this Wine does not hand the X server's keys to its window here:
-        // nothing to judge.
-        if (got.empty() && &c == &cases[0]) {
-            DestroyWindow(w);
-            GTEST_SKIP() << "no key from the X server reached the window under this Wine";
-        }
+        ASSERT_TRUE(RunOnTheXSide("xdotool", std::string("key ") + c.keysym));
         const std::string n = std::to_string(c.program);
-        EXPECT_EQ(got, "d" + n + " u" + n + " ");
+        EXPECT_EQ(KeysUntilReleased(w, c.program), "d" + n + " u" + n + " ");
     }
     DestroyWindow(w);
     WindowsKeysFramed(nullptr);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -203,11 +204,13 @@ struct Drawn {
 };
 
 // The same 120 frames, steered and scattered on the way, with the strips
-// gathered into arrays or handed to GL one glBegin at a time.
-Drawn DrawFrames(bool gathered) {
+// gathered into arrays (batches handed over at `handOver` vertices, 0 when
+// full) or handed to GL one glBegin at a time.
+Drawn DrawFrames(bool gathered, long handOver = 0) {
     ResetProgram();
     ReSizeGLScene(640, 480);
     GatherEnable(gathered);
+    GatherHandOverAt(handOver);
     EXPECT_TRUE(InitGL());
     for (int frame = 1; frame <= 120; frame++) {
         keys[VK_NUMPAD6] = frame > 40 && frame < 60;
@@ -224,6 +227,7 @@ Drawn DrawFrames(bool gathered) {
         }
     }
     GatherEnable(true);
+    GatherHandOverAt(-1);
     return d;
 }
 
@@ -244,26 +248,30 @@ size_t LitValues(const std::vector<unsigned char>& pixels) {
 
 // On a context with buffer objects (GL 1.5) the gathered triangles are
 // drawn from them, and without them from client arrays; CTest runs this test on
-// both (gathering_client_arrays: Mesa told to offer GL 1.4).
+// both (gathering_client_arrays: Mesa told to offer GL 1.4). The frame is
+// handed over whole, as on two cores, and in halves, as on more.
 TEST(Gathering, GivesTheSamePixelsAndTrianglesAsImmediateMode) {
     ASSERT_TRUE(MakeOffscreenContext(640, 480));
     const bool buffers = ContextHasBuffers();
     const Drawn immediate = DrawFrames(false);
-    const Drawn gathered = DrawFrames(true);
-#ifndef FOUNTAIN_IMMEDIATE // there nothing is gathered
-    EXPECT_EQ(GatherDrewFromBuffers(), buffers) << "GL " << glGetString(GL_VERSION);
-#else
-    (void)buffers;
-#endif
-    ASSERT_EQ(gathered.pixels.size(), immediate.pixels.size());
     EXPECT_GT(LitValues(immediate.pixels), 10000u)
         << "the frames drew almost nothing: the comparison shows little";
-    EXPECT_TRUE(gathered.pixels == immediate.pixels) << "the pictures differ";
-    ASSERT_EQ(gathered.triangles.size(), immediate.triangles.size());
-    EXPECT_EQ(memcmp(gathered.triangles.data(), immediate.triangles.data(),
-                     gathered.triangles.size() * sizeof(GLfloat)),
-              0)
-        << "the feedback triangles differ";
+    for (long handOver : {0, 24000}) {
+        SCOPED_TRACE("handed over at " + std::to_string(handOver) + " vertices");
+        const Drawn gathered = DrawFrames(true, handOver);
+#ifndef FOUNTAIN_IMMEDIATE // there nothing is gathered
+        EXPECT_EQ(GatherDrewFromBuffers(), buffers) << "GL " << glGetString(GL_VERSION);
+#else
+        (void)buffers;
+#endif
+        ASSERT_EQ(gathered.pixels.size(), immediate.pixels.size());
+        EXPECT_TRUE(gathered.pixels == immediate.pixels) << "the pictures differ";
+        ASSERT_EQ(gathered.triangles.size(), immediate.triangles.size());
+        EXPECT_EQ(memcmp(gathered.triangles.data(), immediate.triangles.data(),
+                         gathered.triangles.size() * sizeof(GLfloat)),
+                  0)
+            << "the feedback triangles differ";
+    }
 }
 
 // A strip of n vertices, a zigzag on a patch placed and coloured by
@@ -333,8 +341,10 @@ const struct {
      }},
 };
 
-std::vector<unsigned char> DrawEdge(const std::function<void()>& draw, bool gathered) {
+std::vector<unsigned char> DrawEdge(const std::function<void()>& draw, bool gathered,
+                                    long handOver = 0) {
     GatherEnable(gathered);
+    GatherHandOverAt(handOver);
     glViewport(0, 0, 640, 480);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -350,6 +360,7 @@ std::vector<unsigned char> DrawEdge(const std::function<void()>& draw, bool gath
     std::vector<unsigned char> pixels(640 * 480 * 4);
     glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     GatherEnable(true);
+    GatherHandOverAt(-1);
     return pixels;
 }
 
@@ -359,14 +370,19 @@ TEST(Gathering, TheEdgesOfABatchDrawAsImmediateModeDoes) {
     for (const auto& edge : kBatchEdges) {
         SCOPED_TRACE(edge.name);
         const std::vector<unsigned char> immediate = DrawEdge(edge.draw, false);
-        const std::vector<unsigned char> gathered = DrawEdge(edge.draw, true);
-#ifndef FOUNTAIN_IMMEDIATE
-        EXPECT_EQ(GatherDrewFromBuffers(), buffers);
-#else
-        (void)buffers;
-#endif
         EXPECT_GT(LitValues(immediate), 1000u) << "drew almost nothing";
-        EXPECT_TRUE(gathered == immediate) << "the pictures differ";
+        // Handed over when full, and every 150 vertices: between strips,
+        // and where a batch would have ended anyway.
+        for (long handOver : {0, 150}) {
+            SCOPED_TRACE("handed over at " + std::to_string(handOver) + " vertices");
+            const std::vector<unsigned char> gathered = DrawEdge(edge.draw, true, handOver);
+#ifndef FOUNTAIN_IMMEDIATE
+            EXPECT_EQ(GatherDrewFromBuffers(), buffers);
+#else
+            (void)buffers;
+#endif
+            EXPECT_TRUE(gathered == immediate) << "the pictures differ";
+        }
     }
 }
 

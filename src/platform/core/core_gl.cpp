@@ -28,7 +28,8 @@ struct GatherState {
     GatherVertex* vertices = nullptr;
     size_t vertexCount = 0;
     std::vector<GatherVertex> own;
-    std::vector<GLushort> indices;
+    GLushort indices[kBatchIndices];
+    size_t indexCount = 0;
     GatherVertex strip[kMaxStrip]; // the strip being specified
     size_t stripLength = 0;
     bool inStrip = false;     // inside glBegin(GL_TRIANGLE_STRIP)
@@ -39,6 +40,12 @@ struct GatherState {
     GLfloat texCoord[2] = {0, 0};
     bool currentSent = true;
     double drawSeconds = 0;
+    // After how many vertices a batch is handed over: the layer's choice
+    // for this context (asked when the context's first batch is gathered),
+    // or the one set.
+    long handOverSet = -1;
+    bool handOverAsked = false;
+    size_t handOver = 0;
 };
 GatherState gather;
 
@@ -72,6 +79,13 @@ void PassStripThrough() {
 
 void GatherContextChanged() {
     LayerContextChanged();
+    gather.handOverAsked = false;
+}
+
+void GatherHandOverAt(long vertices) {
+    GatherFlush();
+    gather.handOverSet = vertices;
+    gather.handOverAsked = false;
 }
 
 bool GatherDrewFromBuffers() {
@@ -79,18 +93,17 @@ bool GatherDrewFromBuffers() {
 }
 
 void GatherFlush() {
-    if (gather.indices.empty()) {
+    if (gather.indexCount == 0) {
         SendCurrent();
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    LayerDrawTriangles(gather.vertices, gather.vertexCount, gather.indices.data(),
-                       gather.indices.size());
+    LayerDrawTriangles(gather.vertices, gather.vertexCount, gather.indices, gather.indexCount);
     gather.drawSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     gather.vertices = nullptr;
     gather.vertexCount = 0;
-    gather.indices.clear();
+    gather.indexCount = 0;
     // Drawing from arrays leaves GL's current colour undefined.
     gather.currentSent = false;
     SendCurrent();
@@ -128,9 +141,6 @@ void GatherBegin(GLenum mode) {
         gather.passThrough = true;
         LayerBegin(mode);
         return;
-    }
-    if (gather.indices.capacity() < kBatchIndices) {
-        gather.indices.reserve(kBatchIndices);
     }
     gather.inStrip = true;
     gather.stripLength = 0;
@@ -179,10 +189,15 @@ void GatherEnd() {
         return; // a strip of fewer than three vertices draws nothing
     }
     if (gather.vertexCount + n > kBatchVertices ||
-        gather.indices.size() + 3 * (n - 2) > kBatchIndices) {
+        gather.indexCount + 3 * (n - 2) > kBatchIndices) {
         GatherFlush();
     }
     if (!gather.vertices) {
+        if (!gather.handOverAsked) {
+            gather.handOver =
+                gather.handOverSet >= 0 ? (size_t)gather.handOverSet : LayerHandOverVertices();
+            gather.handOverAsked = true;
+        }
         gather.vertices = LayerMapVertices();
         if (!gather.vertices) {
             gather.own.resize(kBatchVertices); // once: sized for every batch
@@ -194,11 +209,17 @@ void GatherEnd() {
     const size_t base = gather.vertexCount;
     memcpy(gather.vertices + base, gather.strip, n * sizeof(GatherVertex));
     gather.vertexCount += n;
+    GLushort* index = gather.indices + gather.indexCount;
     for (size_t i = 0; i + 2 < n; i++) {
         const bool odd = i & 1;
-        gather.indices.push_back((GLushort)(base + (odd ? i + 1 : i)));
-        gather.indices.push_back((GLushort)(base + (odd ? i : i + 1)));
-        gather.indices.push_back((GLushort)(base + i + 2));
+        *index++ = (GLushort)(base + (odd ? i + 1 : i));
+        *index++ = (GLushort)(base + (odd ? i : i + 1));
+        *index++ = (GLushort)(base + i + 2);
+    }
+    gather.indexCount = (size_t)(index - gather.indices);
+    if (gather.handOver && gather.vertexCount >= gather.handOver) {
+        GatherFlush();
+        glFlush();
     }
 }
 

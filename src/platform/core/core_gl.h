@@ -55,6 +55,10 @@ double GatherDrawSeconds();
 // Off, every call goes straight to GL: the immediate-mode path, for the
 // benchmark's comparison in one run. On by default.
 void GatherEnable(bool on);
+// Hands each batch to the rasteriser once it holds `vertices` (0: never
+// before it is full) instead of when the layer says, for the tests and the
+// benchmark; a negative count gives the choice back to the layer.
+void GatherHandOverAt(long vertices);
 
 // The functions the program's GL names reach, one for each call of
 // gl_calls.def: GatherNAME for immediate mode, WrappedNAME for the rest.

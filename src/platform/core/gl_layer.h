@@ -30,6 +30,10 @@ void LayerContextChanged();
 bool LayerContextCurrent();
 // Whether the last draw of triangles came from buffer objects.
 bool LayerDrewFromBuffers();
+// After how many vertices a batch is handed to the rasteriser, to be drawn
+// there while the rest of the frame is gathered; 0: only when full, or
+// when something else needs GL. Asked once a context.
+size_t LayerHandOverVertices();
 
 // Immediate mode that is not gathered, as GL has it: another primitive than
 // a strip, a strip too long to gather, or a vertex outside glBegin.

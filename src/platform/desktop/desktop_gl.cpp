@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#ifndef _WIN32
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -197,6 +200,31 @@ void LayerContextChanged() {
 
 bool LayerDrewFromBuffers() {
     return g_drewFromBuffers;
+}
+
+// A software rasteriser (Mesa's llvmpipe) draws with a thread on every core
+// the program may use, and starts only once it is handed the triangles:
+// with three cores or more, half the fountain's frame (48 000 vertices) is
+// handed over as soon as it is gathered, and drawn while the program
+// gathers the rest; on two, where the two would share the cores, the
+// frame is handed over whole. A GPU driver takes the hand-over as a flush,
+// which costs it little.
+size_t LayerHandOverVertices() {
+    int cores = 0;
+#ifdef _WIN32
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) {
+        for (; process; process &= process - 1) {
+            cores++;
+        }
+    }
+#else
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        cores = CPU_COUNT(&set);
+    }
+#endif
+    return cores >= 3 ? 24000 : 0;
 }
 
 // Every context can take GL calls here: without a current one they do

@@ -191,6 +191,11 @@ bool LayerDrewFromBuffers() {
     return true;
 }
 
+// The browser hands the page's frame to the GPU whole when it ends.
+size_t LayerHandOverVertices() {
+    return 0;
+}
+
 GatherVertex* LayerMapVertices() {
     return nullptr;
 }

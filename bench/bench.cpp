@@ -6,16 +6,20 @@
 //   FrameImmediate     the same with every strip handed to GL as it comes
 //   Floor/640x480      the same squares, texture, colours and blending from one
 //                      prepared vertex array in a single draw call
+//   FloorAsStrips      the floor's squares drawn as the frame hands them over:
+//                      its corners in the strips' order, two indexed triangles each
 //   Rules              one pass of the per-frame rules over the pool, no drawing
 //   InitGL             bitmap load, texture upload and seeding on a fresh context
 //   Frame/1280x960     the frame in a window four times the area
 //   Submit, SubmitImmediate, FloorSubmit
 //                      the frame's (and the floor's) own calls without waiting
 //                      for the rasteriser: what the CPU spends handing a frame
-//                      over, nearly the whole frame on a real GPU
+//                      over, nearly the whole frame on a real GPU; draw_ms is
+//                      the part of it in the draw call of the gathered triangles
 //   OneBegin           the squares in one glBegin/glEnd, ungathered
 //
-// After the run it prints the frame/floor ratio, the rules' cost per
+// After the run it prints the frame/floor ratio (as the program draws, with
+// the frame handed over whole, and ungathered), the rules' cost per
 // particle and their share of the frame, and how many heap allocations a
 // frame and a pass of the rules made, counted in malloc itself.
 #define SDL_MAIN_HANDLED
@@ -122,18 +126,32 @@ void Frame(benchmark::State& state) {
     state.counters["allocs"] = benchmark::Counter((double)mallocs / state.iterations());
 }
 
-// The squares of the pool as one array of quads, bound for drawing.
+// The squares of the pool, bound for drawing: as one array of quads, or
+// with `asStrips` as the frame hands them to GL, its strips' corners in
+// their order and two indexed triangles each as the gathering makes them.
 struct FloorArrays {
     std::vector<GLfloat> xyz, st, rgba;
-    FloorArrays() {
+    std::vector<GLushort> indices;
+    explicit FloorArrays(bool asStrips = false) {
+        // Each corner's s and t, and its place beside the particle.
+        const float quad[4][4] = {
+            {1, 1, 0.5f, 0.5f}, {0, 1, -0.5f, 0.5f}, {0, 0, -0.5f, -0.5f}, {1, 0, 0.5f, -0.5f}};
+        const float strip[4][4] = {
+            {1, 1, 0.5f, 0.5f}, {0, 1, -0.5f, 0.5f}, {1, 0, 0.5f, -0.5f}, {0, 0, -0.5f, -0.5f}};
+        const float(*corners)[4] = asStrips ? strip : quad;
         for (const Particle& p : particle) {
             const float x = p.xpos, y = p.ypos, z = p.zpos + zoom;
-            const float corners[4][4] = {
-                {1, 1, 0.5f, 0.5f}, {0, 1, -0.5f, 0.5f}, {0, 0, -0.5f, -0.5f}, {1, 0, 0.5f, -0.5f}};
-            for (const auto& c : corners) {
+            const GLushort base = (GLushort)(xyz.size() / 3);
+            for (int k = 0; k < 4; k++) {
+                const float* c = corners[k];
                 st.insert(st.end(), {c[0], c[1]});
                 xyz.insert(xyz.end(), {x + c[2], y + c[3], z});
                 rgba.insert(rgba.end(), {p.red, p.green, p.blue, p.life});
+            }
+            if (asStrips) {
+                indices.insert(indices.end(),
+                               {base, (GLushort)(base + 1), (GLushort)(base + 2),
+                                (GLushort)(base + 2), (GLushort)(base + 1), (GLushort)(base + 3)});
             }
         }
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -157,6 +175,22 @@ void DrawFloor() {
     glFinish();
 }
 
+void DrawFloorAsStrips(const FloorArrays& arrays) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glDrawElements(GL_TRIANGLES, (GLsizei)arrays.indices.size(), GL_UNSIGNED_SHORT,
+                   arrays.indices.data());
+    glFinish();
+}
+
+void FloorAsStrips(benchmark::State& state) {
+    Prepared((int)state.range(0), (int)state.range(1));
+    FloorArrays arrays(true);
+    for (auto _ : state) {
+        DrawFloorAsStrips(arrays);
+    }
+}
+
 void Floor(benchmark::State& state) {
     Prepared((int)state.range(0), (int)state.range(1));
     FloorArrays arrays;
@@ -172,20 +206,33 @@ void Floor(benchmark::State& state) {
 // The frame/floor ratio from interleaved stretches, Frame, Floor, Frame,
 // Floor, ...: each pair's ratio is taken from neighbouring moments, so a
 // noisy stretch of a shared machine moves one pair, not the figure. The
-// median of the pairs' ratios and their spread.
-Spread MeasurePairs(int width, int height, int pairs, int framesPerStretch, bool gathered) {
+// median of the pairs' ratios and their spread. With `asStrips` the
+// floor's squares drawn as the frame's triangles stand for the frame.
+Spread MeasurePairs(int width, int height, int pairs, int framesPerStretch, bool gathered,
+                    long handOver, bool asStrips = false) {
     Surface& s = Prepared(width, height);
     GatherEnable(gathered);
+    GatherHandOverAt(handOver);
     typedef std::chrono::steady_clock Clock;
     std::vector<double> ratios;
     for (int i = 0; i < pairs; i++) {
         Clock::duration frame{}, floor{};
-        for (int k = 0; k < framesPerStretch; k++) {
+        if (asStrips) {
             Restore(s);
-            const auto start = Clock::now();
-            DrawGLScene();
-            glFinish();
-            frame += Clock::now() - start;
+            FloorArrays arrays(true);
+            for (int k = 0; k < framesPerStretch; k++) {
+                const auto start = Clock::now();
+                DrawFloorAsStrips(arrays);
+                frame += Clock::now() - start;
+            }
+        } else {
+            for (int k = 0; k < framesPerStretch; k++) {
+                Restore(s);
+                const auto start = Clock::now();
+                DrawGLScene();
+                glFinish();
+                frame += Clock::now() - start;
+            }
         }
         Restore(s);
         {
@@ -200,15 +247,21 @@ Spread MeasurePairs(int width, int height, int pairs, int framesPerStretch, bool
                          std::chrono::duration<double>(floor).count());
     }
     GatherEnable(true);
+    GatherHandOverAt(-1);
     return SpreadOf(ratios);
 }
 
 // Where the frame's time goes, for the summary: the frame's own calls
 // without waiting for the rasteriser, and the same squares in immediate
 // mode inside a single glBegin/glEnd instead of one strip each.
+// The frame is handed over whole here: a hand-over mid-frame sets the
+// rasteriser's threads drawing beside the program's, which this does not
+// wait for.
 void Submit(benchmark::State& state) {
     Surface& s = Prepared(640, 480);
     GatherEnable(state.range(0) != 0);
+    GatherHandOverAt(0);
+    const double drawn = GatherDrawSeconds();
     for (auto _ : state) {
         DrawGLScene();
         GatherFlush(); // as the buffer swap does
@@ -218,6 +271,10 @@ void Submit(benchmark::State& state) {
         state.ResumeTiming();
     }
     GatherEnable(true);
+    GatherHandOverAt(-1);
+    // Of that, the gathered triangles' draw call: the rest is the program's
+    // own calls and their gathering.
+    state.counters["draw_ms"] = (GatherDrawSeconds() - drawn) * 1e3 / state.iterations();
 }
 
 void FloorSubmit(benchmark::State& state) {
@@ -308,6 +365,11 @@ BENCHMARK(Frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(Floor)->Name("Floor")->Args({640, 480})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FloorAsStrips)
+    ->Name("FloorAsStrips")
+    ->Args({640, 480})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(Submit)->Name("Submit")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Submit)->Name("SubmitImmediate")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FloorSubmit)->Name("FloorSubmit")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -320,6 +382,11 @@ BENCHMARK(Frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(Floor)->Name("Floor")->Args({1280, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FloorAsStrips)
+    ->Name("FloorAsStrips")
+    ->Args({1280, 960})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // Last: it makes and drops hundreds of contexts.
 BENCHMARK(Init)->Name("InitGL")->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -345,10 +412,14 @@ class Summary : public benchmark::ConsoleReporter {
                 if (r.counters.count("allocs")) {
                     allocs[Short(r.benchmark_name())] = r.counters.at("allocs");
                 }
+                if (r.counters.count("draw_ms") && Short(r.benchmark_name()) == "Submit/1") {
+                    drawMs = r.counters.at("draw_ms");
+                }
             }
         }
     }
     std::map<std::string, double> seconds, allocs;
+    double drawMs = 0;
 };
 
 } // namespace
@@ -381,13 +452,28 @@ int main(int argc, char** argv) {
                           floor = std::string("Floor/") + size;
         if (t.count(frame) && t.count(floor)) {
             const int width = atoi(size), height = atoi(strchr(size, '/') + 1);
-            for (bool gathered : {true, false}) {
-                const Spread r = MeasurePairs(width, height, pairs, 20, gathered);
+            // As the program draws (batches handed over where the layer
+            // says), handed over whole, and ungathered.
+            const struct {
+                const char* name;
+                bool gathered;
+                long handOver;
+                const char* target;
+            } ways[] = {{"gathered", true, -1, "1.05"},
+                        {"gathered, handed over whole", true, 0, "none"},
+                        {"immediate", false, -1, "none"}};
+            for (const auto& way : ways) {
+                const Spread r = MeasurePairs(width, height, pairs, 20, way.gathered, way.handOver);
                 printf("  frame / floor at %dx%d, %s: %.2f, median of %d interleaved pairs of 20 "
                        "frames (target %s); spread %.2f-%.2f, middle half %.2f-%.2f\n",
-                       width, height, gathered ? "gathered" : "immediate", r.median, pairs,
-                       gathered ? "1.05" : "none", r.low, r.high, r.lowQuartile, r.highQuartile);
+                       width, height, way.name, r.median, pairs, way.target, r.low, r.high,
+                       r.lowQuartile, r.highQuartile);
             }
+            const Spread r = MeasurePairs(width, height, pairs, 20, true, -1, true);
+            printf("  the floor's squares drawn as the frame's triangles at %dx%d: %.2f of the "
+                   "floor, median of %d interleaved pairs of 20 frames; spread %.2f-%.2f, middle "
+                   "half %.2f-%.2f\n",
+                   width, height, r.median, pairs, r.low, r.high, r.lowQuartile, r.highQuartile);
             printf("  heap allocations per frame at %dx%d: %.2f gathered, %.2f immediate (whole "
                    "process, GL driver included; target 10)\n",
                    width, height, summary.allocs.at(frame),
@@ -401,6 +487,9 @@ int main(int argc, char** argv) {
                t.at("Submit/1") * 1e3, t.at("SubmitImmediate/0") * 1e3, t.at("FloorSubmit") * 1e3,
                t.at("Submit/1") / t.at("FloorSubmit"),
                (t.at("SubmitImmediate/0") - t.at("Submit/1")) * 1e3);
+        printf("  of the gathered hand-over, the draw call of the triangles is %.2f ms, the "
+               "program's own calls and their gathering (the rules among them) %.2f ms\n",
+               summary.drawMs, t.at("Submit/1") * 1e3 - summary.drawMs);
     }
     if (t.count("OneBegin") && t.count("FrameImmediate/640/480/0")) {
         const double immediate = t.at("FrameImmediate/640/480/0");

@@ -204,10 +204,10 @@ bool LayerDrewFromBuffers() {
 
 // A software rasteriser (Mesa's llvmpipe) draws with a thread on every core
 // the program may use, and starts only once it is handed the triangles:
-// with three cores or more, half the fountain's frame (48 000 vertices) is
-// handed over as soon as it is gathered, and drawn while the program
-// gathers the rest; on two, where the two would share the cores, the
-// frame is handed over whole. A GPU driver takes the hand-over as a flush,
+// with three cores or more, the first half of the fountain's frame of
+// 48 000 vertices is handed over as soon as it is gathered, and drawn
+// while the program gathers the rest; on two, which the program and the
+// rasteriser would share, the frame is handed over whole. A GPU driver takes the hand-over as a flush,
 // which costs it little.
 size_t LayerHandOverVertices() {
     int cores = 0;

@@ -207,8 +207,8 @@ bool LayerDrewFromBuffers() {
 // with three cores or more, the first half of the fountain's frame of
 // 48 000 vertices is handed over as soon as it is gathered, and drawn
 // while the program gathers the rest; on two, which the program and the
-// rasteriser would share, the frame is handed over whole. A GPU driver takes the hand-over as a flush,
-// which costs it little.
+// rasteriser would share, the frame is handed over whole. A GPU driver
+// takes the hand-over as a flush, which costs it little.
 size_t LayerHandOverVertices() {
     int cores = 0;
 #ifdef _WIN32

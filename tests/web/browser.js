@@ -50,7 +50,7 @@ async function open(browser, dir, query = '') {
   const server = await serve(dir);
   let page;
   try {
-    page = await browser.newPage();
+    page = await newPage(browser);
   } catch (e) {
     server.close(); // or the test runner waits on it for good
     throw e;
@@ -64,10 +64,28 @@ async function open(browser, dir, query = '') {
   return page;
 }
 
+// A new tab. Headless Chromium has once answered the asking with "Session
+// with given id not found" just after a tab that had gone full screen was
+// closed (the browser's window still leaving full screen): asked once more.
+async function newPage(browser) {
+  try {
+    return await browser.newPage();
+  } catch (e) {
+    if (!/Session with given id not found/.test(e.message)) throw e;
+    return browser.newPage();
+  }
+}
+
 // The page's service worker goes with it: the next test's server may
-// get the same port, and so the same origin.
+// get the same port, and so the same origin. A page left full screen
+// leaves it first, so that the next tab opens in a window at rest.
 async function close(page) {
   try {
+    await page.evaluate(async () => {
+      if (!document.fullscreenElement) return;
+      const bound = new Promise((r) => setTimeout(r, 5000)); // a browser that never answers
+      await Promise.race([document.exitFullscreen(), bound]);
+    }).catch(() => {});
     await page.evaluate(async () => {
       if (!navigator.serviceWorker) return;
       for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister();

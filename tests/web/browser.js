@@ -66,7 +66,8 @@ async function open(browser, dir, query = '') {
 
 // A new tab. Headless Chromium has once answered the asking with "Session
 // with given id not found" just after a tab that had gone full screen was
-// closed (the browser's window still leaving full screen): asked once more.
+// closed, most likely while its window was still leaving full screen:
+// asked once more.
 async function newPage(browser) {
   try {
     return await browser.newPage();

@@ -45,61 +45,50 @@ async function launch(extraArgs = []) {
   });
 }
 
-// A page of the build in DIR, served on 127.0.0.1; console lines collected.
-async function open(browser, dir, query = '') {
+// A page of the build in DIR, served on 127.0.0.1, in a browser context of
+// its own: nothing of an earlier test (a service worker, storage, a window
+// left full screen) is there. Console lines collected. With `ownContext`
+// false, the page opens in the browser's first context: a test that needs
+// that context (Chromium takes no other for installing an app) brings a
+// browser of its own.
+async function open(browser, dir, query = '', { ownContext = true } = {}) {
   const server = await serve(dir);
-  let page;
+  let context, page;
   try {
-    page = await newPage(browser);
+    context = ownContext ? await browser.createBrowserContext() : browser.defaultBrowserContext();
+    page = await context.newPage();
   } catch (e) {
     server.close(); // or the test runner waits on it for good
+    if (context && ownContext) await context.close().catch(() => {});
     throw e;
   }
   await page.setViewport({ width: 800, height: 800 });
   page.consoleLines = [];
   page.on('console', (m) => page.consoleLines.push(m.text()));
   page.on('pageerror', (e) => page.consoleLines.push('page error: ' + e.stack));
-  await page.goto(`http://127.0.0.1:${server.address().port}/${query}`);
   page.server = server;
+  page.ownContext = ownContext;
+  try {
+    await page.goto(`http://127.0.0.1:${server.address().port}/${query}`);
+  } catch (e) {
+    await close(page);
+    throw e;
+  }
   return page;
 }
 
-// A new tab. Headless Chromium has once answered the asking with "Session
-// with given id not found" just after a tab that had gone full screen was
-// closed, most likely while its window was still leaving full screen:
-// asked once more.
-async function newPage(browser) {
-  try {
-    return await browser.newPage();
-  } catch (e) {
-    if (!/Session with given id not found/.test(e.message)) throw e;
-    return browser.newPage();
-  }
-}
-
-// The page's service worker goes with it: the next test's server may
-// get the same port, and so the same origin. A page left full screen
-// leaves it first, so that the next tab opens in a window at rest.
+// The page's context goes with it, and everything the page kept there.
 async function close(page) {
   try {
-    await page.evaluate(async () => {
-      if (!document.fullscreenElement) return;
-      const bound = new Promise((r) => setTimeout(r, 5000)); // a browser that never answers
-      await Promise.race([document.exitFullscreen(), bound]);
-    }).catch(() => {});
-    await page.evaluate(async () => {
-      if (!navigator.serviceWorker) return;
-      for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister();
-    }).catch(() => {});
-    await page.close();
+    await (page.ownContext ? page.browserContext().close() : page.close());
   } finally {
     page.server.close();
   }
 }
 
 // Runs fn(page) on a fresh page of the build, closing it however fn ends.
-async function withPage(browser, dir, fn, query = '') {
-  const page = await open(browser, dir, query);
+async function withPage(browser, dir, fn, query = '', options = {}) {
+  const page = await open(browser, dir, query, options);
   try {
     return await fn(page);
   } finally {

@@ -49,8 +49,8 @@ test('the demo page leads to every file, and each one fetched matches SHA256SUMS
     assert.deepStrictEqual(files.map((f) => f.file).sort(), [...sums.keys()].sort(),
       'the page offers exactly the files of SHA256SUMS');
     const cdp = await page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior',
-      { behavior: 'allow', downloadPath: fetched, eventsEnabled: true });
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: fetched,
+      eventsEnabled: true, browserContextId: page.browserContext().id });
     const done = new Map();
     cdp.on('Browser.downloadWillBegin', (e) => done.set(e.guid, { name: e.suggestedFilename }));
     cdp.on('Browser.downloadProgress', (e) => {

@@ -17,9 +17,10 @@ const dir = path.resolve(__dirname, '../..', process.env.WEB_BUILD || 'build-web
 const kFirstTitle = 'The Karvanda 2007 - YEAH - Vessmar demo ?';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// A test for every engine, and one for Chromium alone.
+// A test for every engine, and one for Chromium alone, which a Firefox run
+// does not have (rather than skip: nothing of Firefox is left unproven).
 const both = test;
-const chromium = (name, fn) => test(name, { skip: b.engine !== 'chromium' && 'Chromium only' }, fn);
+const chromium = (name, fn) => { if (b.engine === 'chromium') test(name, fn); };
 
 let browser;
 test.before(async () => { browser = await b.launch(); });
@@ -786,28 +787,35 @@ chromium('the folder to deploy holds what a web server needs, and nothing else',
 });
 
 // After a first visit the page loads and runs with no network, from what
-// its worker kept; and Chromium finds it installable as an app.
+// its worker kept; and Chromium finds it installable as an app. In a
+// browser of its own, in its first context: Chromium installs no app from
+// another, as from an incognito window.
 chromium('offline after a first visit, and installable', async () => {
-  await b.withPage(browser, dir, async (page) => {
-    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-    const cdp = await page.createCDPSession();
-    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-    assert.deepStrictEqual(installabilityErrors, []);
-    await page.reload(); // now under the worker
-    await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 30000 });
-    await b.waitForBox(page, 'Start FullScreen?');
-    await page.setOfflineMode(true);
-    try {
-      await page.reload();
+  const own = await b.launch();
+  try {
+    await b.withPage(own, dir, async (page) => {
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      const cdp = await page.createCDPSession();
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert.deepStrictEqual(installabilityErrors, []);
+      await page.reload(); // now under the worker
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 30000 });
       await b.waitForBox(page, 'Start FullScreen?');
-      await page.keyboard.press('n');
-      await page.waitForSelector('#canvas');
-      const g = await b.waitForGlow(page, 60, (x) => x.count > 100);
-      assert.ok(g.count > 100, JSON.stringify(g));
-    } finally {
-      await page.setOfflineMode(false);
-    }
-  });
+      await page.setOfflineMode(true);
+      try {
+        await page.reload();
+        await b.waitForBox(page, 'Start FullScreen?');
+        await page.keyboard.press('n');
+        await page.waitForSelector('#canvas');
+        const g = await b.waitForGlow(page, 60, (x) => x.count > 100);
+        assert.ok(g.count > 100, JSON.stringify(g));
+      } finally {
+        await page.setOfflineMode(false);
+      }
+    }, '', { ownContext: false });
+  } finally {
+    await own.close();
+  }
 });
 
 // A new build is never hidden behind the one a visitor's worker kept: the
@@ -861,12 +869,13 @@ chromium('the page says it is loading, and why it cannot run from a file', async
     const icon = await page.evaluate(async () => (await fetch('favicon.ico')).status);
     assert.strictEqual(icon, 200);
   });
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
   try {
+    const page = await context.newPage();
     await page.goto('file://' + path.join(dir, 'index.html'));
     await page.waitForFunction(() => /web server/.test(document.getElementById('notice').textContent),
       { timeout: 10000 });
   } finally {
-    await page.close();
+    await context.close();
   }
 });

@@ -185,6 +185,27 @@ bool PointerReaches(int x, int y) {
     return false;
 }
 
+// Whether, within 20 s, `w` is the foreground and active window with the
+// focus, as Wine sees it once the X server has the window mapped: the keys
+// Wine reads from the X server go to that window. The queue is pumped
+// meanwhile, since activation comes as messages.
+bool HoldsTheKeyboard(HWND w) {
+    const ULONGLONG end = GetTickCount64() + 20000;
+    while (GetTickCount64() < end) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        if (IsWindowVisible(w) && GetForegroundWindow() == w && GetActiveWindow() == w &&
+            GetFocus() == w) {
+            return true;
+        }
+        Sleep(5);
+    }
+    return false;
+}
+
 // The key messages the program gets (as Drain names them, NumLock's own
 // left out) until the key-up of `vk`, frames shown between them as the
 // program's loop shows them; at most 20 s.
@@ -259,25 +280,14 @@ TEST(WindowsKeys, RealKeysReachTheProgramAsTheKeypadWhereTheyStandIn) {
     SetForegroundWindow(w);
     SetFocus(w);
     // With no window manager, the X server gives the keys to the window
-    // under the pointer.
+    // under the pointer; Wine hands them to its foreground window.
     ASSERT_TRUE(RunOnTheXSide("xdotool", "mousemove 100 100"));
     ASSERT_TRUE(PointerReaches(100, 100));
-    // A key no case uses, until its press and its release both reach the
-    // window: only then has the window the keyboard. A key sent before
-    // that goes elsewhere, or only its press arrives.
-    std::string warm;
-    for (int tries = 0; tries < 5 && warm != "d113 u113 "; tries++) {
-        ASSERT_TRUE(RunOnTheXSide("xdotool", "key F2"));
-        warm = KeysUntilReleased(w, VK_F2);
-        SetForegroundWindow(w);
-    }
-    // Where no key at all comes through, this Wine does not hand the X
-    // server's keys to its window here: nothing to judge.
-    if (warm.empty()) {
-        DestroyWindow(w);
-        GTEST_SKIP() << "no key from the X server reached the window under this Wine";
-    }
-    ASSERT_EQ(warm, "d113 u113 ");
+    ASSERT_TRUE(HoldsTheKeyboard(w));
+    // A key no case uses, whose press and release must both reach the
+    // window before any case is judged.
+    ASSERT_TRUE(RunOnTheXSide("xdotool", "key F2"));
+    ASSERT_EQ(KeysUntilReleased(w, VK_F2), "d113 u113 ");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keysym);
         ASSERT_TRUE(RunOnTheXSide("xdotool", std::string("key ") + c.keysym));

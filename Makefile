@@ -28,6 +28,9 @@
 #                     under stress-ng
 # make test-loaded  - all of make test from fresh clones, rounds over, on two
 #                     cores beside stress-ng --cpu 4 (about an hour a round)
+# make test-loaded-gui - CI's rows with real windows, compositors, browsers
+#                     and roots, rounds over, on two cores beside stress-ng
+#                     --cpu 4 (after make release)
 # make fuzz-long    - a fuzzing campaign (FUZZ_SECONDS; FUZZER=dib_sdl_fuzzer
 #                     for the one beside SDL's reader) that keeps its corpus
 # make soak         - the program's memory over 100 000 frames and 50 rebuilds
@@ -40,7 +43,7 @@ DEPS = scripts/install-deps
 
 .PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-loaded test-fresh \
 	test-fresh-trixie test-next test-fresh-sdl3 fuzz arm64 test-arm64 package-arm64 \
-	fuzz-build fuzz-long soak release release-check host-tools \
+	fuzz-build fuzz-long soak release release-check host-tools test-loaded-gui \
 	windows windows-package test-windows web web-run test-web bench-web package bench clean
 
 all: build
@@ -64,7 +67,9 @@ build:
 FUZZ_SECONDS ?= 60
 export FUZZ_SECONDS
 
+# Ends by listing every test that was skipped, and why.
 test: test-plain test-immediate test-sanitize fuzz test-windows test-web
+	@tests/harness/skips build build-immediate build-sanitize build-fuzz build-windows build-web
 
 test-plain: build
 	ctest --preset plain -j $(JOBS)
@@ -99,10 +104,18 @@ test-loaded:
 	$(DEPS) test
 	tests/harness/loaded-rounds $(LOADED_CORES) $(LOADED_ROUNDS) $(LOADED_DIR)
 
+# The rows of CI that drive real windows, compositors, browsers and clean
+# roots (tests/harness/loaded-gui), LOADED_ROUNDS times on LOADED_CORES
+# beside two CPU-bound processes per core there; the download tests take
+# the release that make release made (or FOUNTAIN_RELEASE_DIR).
+test-loaded-gui: build windows web tests/web/node_modules
+	tests/harness/loaded-gui $(LOADED_CORES) $(LOADED_ROUNDS) $(LOADED_DIR)-gui
+
 # The bitmap decoder under libFuzzer, from the committed seeds, for
-# FUZZ_SECONDS; then the same beside SDL's own BMP reader.
+# FUZZ_SECONDS, and beside it the same beside SDL's own BMP reader: each
+# campaign runs on one core for its time, so the two run side by side.
 fuzz: fuzz-build
-	ctest --preset fuzz
+	ctest --preset fuzz -j 2
 
 fuzz-build:
 	$(DEPS) run build sanitize

@@ -250,7 +250,7 @@ package-arm64: host-tools
 # signing and its settings are described there and in docs/release.md).
 RELEASE_DIR ?= build-release
 release:
-	scripts/release $(RELEASE_DIR)
+	scripts/release "$(RELEASE_DIR)"
 
 # The release made twice with reprotest's variations and compared, then
 # tested as downloaded (scripts/release-check).

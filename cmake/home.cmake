@@ -4,3 +4,7 @@
 # a home; make release says so while they are.
 set(FOUNTAIN_HOME_URL "https://particle-fountain.example.org")
 set(FOUNTAIN_CONTACT "particle-fountain@example.org")
+# The AppStream component id, the home's domain reversed: software centres
+# take a new id for a new application, so it is set once, with the home,
+# before the first public release, and never changed after.
+set(FOUNTAIN_APP_ID "org.example.particle_fountain")

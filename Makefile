@@ -166,9 +166,12 @@ test-windows: windows-package build
 # scripts, the .wasm, the packed Data/Particle.bmp and the icon), that any
 # web server can serve.
 WEB_PORT ?= 8080
+# WEB_DOWNLOADS=ON: the site is a release's, with its downloads beside it
+# (make release); the browser build alone offers none.
+WEB_DOWNLOADS ?= OFF
 web:
 	$(DEPS) build web
-	cmake --preset web
+	cmake --preset web -DFOUNTAIN_WEB_DOWNLOADS=$(WEB_DOWNLOADS)
 	cmake --build --preset web -j $(JOBS)
 
 web-run: web

@@ -212,6 +212,7 @@ chromium('a page without WebGL says so at once, asks nothing and offers nothing 
       }));
       assert.deepStrictEqual(shown, []);
       assert.strictEqual(await page.$eval('#notice', (e) => e.textContent), '');
+      await stillShown(page);
     });
   } finally {
     await nogl.close();
@@ -226,9 +227,67 @@ chromium('without JavaScript the page says what it needs, and nothing is loading
       const said = await page.$eval('#noscript', (e) => e.getClientRects().length > 0 && e.textContent);
       assert.match(said, /needs\s+JavaScript/);
       assert.strictEqual(await page.$eval('#notice', (e) => e.getClientRects().length), 0);
+      await stillShown(page);
     });
   } finally {
     await noscript.close();
+  }
+});
+
+// Where the fountain cannot run: the page's name and a picture of the
+// fountain, loaded and in view.
+async function stillShown(page) {
+  const seen = await page.evaluate(async () => {
+    const img = document.getElementById('still');
+    await img.decode().catch(() => {});
+    const h1 = document.querySelector('h1').getBoundingClientRect();
+    return { title: h1.width > 100 && h1.height > 10 && document.querySelector('h1').textContent,
+             picture: img.getClientRects().length > 0 && img.naturalWidth, alt: img.alt };
+  });
+  assert.strictEqual(seen.title, 'Particle Fountain');
+  assert.strictEqual(seen.picture, 640);
+  assert.match(seen.alt, /fountain/);
+}
+
+// The development server (make web-run) sends every file with its type,
+// and the text, the program and the bitmap compressed as a web host does.
+chromium('the development server sends each file with its type, compressed where it is text', async () => {
+  const http = require('http');
+  const zlib = require('zlib');
+  const server = await require('./serve').serve(dir);
+  const get = (file, encoding) => new Promise((resolve, reject) => {
+    http.get({ host: '127.0.0.1', port: server.address().port, path: '/' + file,
+               headers: { 'Accept-Encoding': encoding } }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ headers: res.headers, body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+  try {
+    const cases = [
+      ['index.html', 'text/html; charset=utf-8', true],
+      ['particle-fountain.js', 'text/javascript; charset=utf-8', true],
+      ['particle-fountain.wasm', 'application/wasm', true],
+      ['site.webmanifest', 'application/manifest+json', true],
+      ['Data/Particle.bmp', 'image/bmp', true],
+      ['fountain.png', 'image/png', false],
+      ['icons/icon-192.png', 'image/png', false],
+      ['favicon.ico', 'image/vnd.microsoft.icon', true],
+    ];
+    for (const [file, type, compressed] of cases) {
+      const whole = fs.readFileSync(path.join(dir, file));
+      for (const [encoding, decode] of [['br', zlib.brotliDecompressSync], ['gzip', zlib.gunzipSync]]) {
+        const r = await get(file, `${encoding}, deflate`);
+        assert.strictEqual(r.headers['content-type'], type, file);
+        assert.strictEqual(r.headers['content-encoding'], compressed ? encoding : undefined, `${file}, ${encoding}`);
+        assert.ok(compressed ? decode(r.body).equals(whole) : r.body.equals(whole), `${file}, ${encoding}`);
+      }
+      const plain = await get(file, 'identity');
+      assert.strictEqual(plain.headers['content-encoding'], undefined, file);
+      assert.ok(plain.body.equals(whole), file);
+    }
+  } finally {
+    server.close();
   }
 });
 
@@ -775,7 +834,7 @@ both('a server without Data/Particle.bmp: the loader says where it looked, and t
 
 chromium('the folder to deploy holds what a web server needs, and nothing else', () => {
   assert.deepStrictEqual(fs.readdirSync(dir).sort(),
-    ['Data', 'download.html', 'favicon.ico', 'fountain.js', 'fountain.png', 'icons', 'index.html',
+    ['Data', 'favicon.ico', 'fountain.js', 'fountain.png', 'icons', 'index.html',
      'particle-fountain.js', 'particle-fountain.wasm', 'site.webmanifest', 'sw.js']);
   assert.deepStrictEqual(fs.readdirSync(path.join(dir, 'Data')), ['Particle.bmp']);
   assert.deepStrictEqual(fs.readdirSync(path.join(dir, 'icons')).sort(),
@@ -784,6 +843,21 @@ chromium('the folder to deploy holds what a web server needs, and nothing else',
   assert.ok(fs.statSync(path.join(dir, 'favicon.ico')).size < 4096);
   // The worker's cache is named by this build's files.
   assert.match(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'), /particle-fountain-[0-9a-f]{16}'/);
+  // The sizes docs/browser.md gives, in KB of 1000 bytes to the nearest,
+  // are this build's where its Emscripten is the one named there.
+  const kb = (bytes) => Math.round(bytes / 1000);
+  const measured = ['particle-fountain.js', 'particle-fountain.wasm'].map((f) => fs.readFileSync(path.join(dir, f)));
+  const sizes = [...measured.map((d) => kb(d.length)),
+                 ...measured.map((d) => kb(require('zlib').gzipSync(d, { level: 9 }).length))];
+  const docs = fs.readFileSync(path.join(__dirname, '../../docs/browser.md'), 'utf8').replace(/\s+/g, ' ');
+  const said = /Built by Emscripten ([\d.]+) .*? script and WebAssembly are (\d+) KB and (\d+) KB \((\d+) KB and (\d+) KB compressed by gzip/.exec(docs);
+  assert.ok(said, 'docs/browser.md gives no sizes of the site');
+  const emscripten = /\d+\.\d+\.\d+/.exec(require('child_process').execFileSync('emcc', ['--version']).toString())[0];
+  console.log(`the site's script and WebAssembly, by Emscripten ${emscripten}: ${sizes[0]} KB and ${sizes[1]} KB` +
+              ` (${sizes[2]} KB and ${sizes[3]} KB compressed by gzip)`);
+  if (emscripten === said[1]) {
+    assert.deepStrictEqual(sizes, said.slice(2).map(Number), 'the sizes docs/browser.md gives');
+  }
 });
 
 // After a first visit the page loads and runs with no network, from what
@@ -850,12 +924,9 @@ chromium('a shared link shows the fountain, and the page links to the project', 
     assert.ok(fs.existsSync(path.join(dir, 'fountain.png')));
     const home = og['og:url'];
     assert.ok(await page.$(`#links a[href="${home}"]`), 'no link to the project');
-    // The download page: a build without a release's downloads says where
-    // they are made, and names the home.
-    assert.ok(await page.$('#links a[href="download.html"]'), 'no link to the download page');
-    const download = await page.evaluate(async () => (await fetch('download.html')).text());
-    assert.match(download, /make release/);
-    assert.ok(download.includes(`href="${home}"`), 'the download page does not name the home');
+    // The browser build alone has no downloads, and offers none: a
+    // release's site (make release) links its download page.
+    assert.strictEqual(await page.$('a[href="download.html"]'), null, 'a link to downloads not there');
   });
 });
 

@@ -1,4 +1,6 @@
-// Serves a folder on 127.0.0.1, as any static web server would:
+// Serves a folder on 127.0.0.1, as a web host would: each file with its
+// type, and what compresses (text, the program, the bitmap) compressed
+// with Brotli or gzip, as the browser asks:
 //   node serve.js DIR [PORT]      (PORT 0, the default, picks a free one)
 // Also used by the tests: require('./serve').serve(dir) resolves to the
 // running server.
@@ -6,14 +8,35 @@
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
+// Each file's type, and whether it is worth compressing: what a page loads
+// (a PNG, an archive or a package is compressed already, and the release's
+// small text files are downloads, saved as they come).
 const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.bmp': 'image/bmp',
-  '.ico': 'image/vnd.microsoft.icon',
+  '.html': ['text/html; charset=utf-8', true],
+  '.js': ['text/javascript; charset=utf-8', true],
+  '.css': ['text/css; charset=utf-8', true],
+  '.md': ['text/markdown; charset=utf-8', false],
+  '.asc': ['text/plain; charset=utf-8', false],
+  '.webmanifest': ['application/manifest+json', true],
+  '.json': ['application/json', true],
+  '.wasm': ['application/wasm', true],
+  '.bmp': ['image/bmp', true],
+  '.ico': ['image/vnd.microsoft.icon', true],
+  '.png': ['image/png', false],
+  '.gz': ['application/gzip', false],
+  '.zip': ['application/zip', false],
+  '.deb': ['application/vnd.debian.binary-package', false],
+  '.exe': ['application/vnd.microsoft.portable-executable', false],
 };
+const plainText = ['text/plain; charset=utf-8', false]; // SHA256SUMS and the like
+
+// The encoding to send: the first of Brotli and gzip the browser takes.
+function encodingFor(req) {
+  const accepted = (req.headers['accept-encoding'] || '').split(',').map((e) => e.trim().split(';')[0]);
+  return ['br', 'gzip'].find((e) => accepted.includes(e));
+}
 
 function serve(dir, port = 0) {
   const root = path.resolve(dir);
@@ -31,10 +54,16 @@ function serve(dir, port = 0) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, {
-        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      });
+      const ext = path.extname(file);
+      const [type, compresses] = types[ext] || (ext ? ['application/octet-stream', false] : plainText);
+      const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache' };
+      const encoding = compresses && encodingFor(req);
+      if (compresses) headers['Vary'] = 'Accept-Encoding';
+      if (encoding) {
+        headers['Content-Encoding'] = encoding;
+        data = encoding === 'br' ? zlib.brotliCompressSync(data) : zlib.gzipSync(data, { level: 9 });
+      }
+      res.writeHead(200, headers);
       res.end(data);
     });
   });

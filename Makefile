@@ -20,6 +20,9 @@
 #                     build-release/<version>/: the Debian packages, the
 #                     Windows zip and installer, the source, the web site
 #                     with its download page, SHA256SUMS
+# make release-verify RELEASE=DIR - a downloaded release made again in a
+#                     clean root from its own source and buildinfo, and
+#                     compared file by file
 # make release-check - the release made twice with other paths, times,
 #                     umask, time zone and locale: identical byte for byte;
 #                     then served and tested as downloaded
@@ -43,7 +46,7 @@ DEPS = scripts/install-deps
 
 .PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-loaded test-fresh \
 	test-fresh-trixie test-next test-fresh-sdl3 fuzz arm64 test-arm64 package-arm64 \
-	fuzz-build fuzz-long soak release release-check host-tools test-loaded-gui \
+	fuzz-build fuzz-long soak release release-check release-verify host-tools test-loaded-gui \
 	windows windows-package test-windows web web-run test-web bench-web package bench clean
 
 all: build
@@ -254,6 +257,12 @@ package-arm64: host-tools
 RELEASE_DIR ?= build-release
 release:
 	scripts/release "$(RELEASE_DIR)"
+
+# A downloaded release (RELEASE, its folder) made again from its own source
+# tarball in a clean root of the Debian release it was made on, and
+# compared file by file (scripts/release-verify).
+release-verify:
+	scripts/release-verify "$(RELEASE)"
 
 # The release made twice with reprotest's variations and compared, then
 # tested as downloaded (scripts/release-check).

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -58,9 +59,10 @@ std::string ScratchDir(const std::string& stem) {
 }
 
 // Starts the program in a fresh directory holding a copy of Data/, after
-// `prepare` has had its way with the copy.
-Program Launch(bool withDisplay = true, const std::string& prepare = "",
-               const char* path = nullptr) {
+// `prepare` has had its way with the copy; with `interruptIgnored`, with
+// SIGINT ignored, as a shell starts a background job.
+Program Launch(bool withDisplay = true, const std::string& prepare = "", const char* path = nullptr,
+               bool interruptIgnored = false) {
     Program p;
     p.dir = ScratchDir("e2e");
     p.errors = p.dir + "/stderr";
@@ -84,6 +86,9 @@ Program Launch(bool withDisplay = true, const std::string& prepare = "",
         if (path) {
             setenv("PATH", path, 1);
         }
+        // As a terminal starts it, whatever this test was started with
+        // (with-xvfb starts it in the background, where SIGINT is ignored).
+        signal(SIGINT, interruptIgnored ? SIG_IGN : SIG_DFL);
         // FOUNTAIN_COMMAND runs another build instead: the Windows one under Wine.
         if (const char* command = getenv("FOUNTAIN_COMMAND")) {
             execl("/bin/sh", "sh", "-c", (std::string("exec ") + command).c_str(), (char*)nullptr);
@@ -383,6 +388,64 @@ TEST(EndToEnd, SignalsEndTheProgramAtEveryBox) {
         kill(p.pid, c.signal);
         EXPECT_EQ(WaitExit(p, 60), 0) << p.errors;
         EXPECT_TRUE(WaitUntil(30, [&] { return CountWindows(c.box) == 0; })) << "the box stayed";
+    }
+}
+
+// The signals process `pid` ignores and catches (/proc's masks, bit n - 1
+// for signal n).
+struct Dispositions {
+    unsigned long long ignored = 0, caught = 0;
+};
+Dispositions DispositionsOf(pid_t pid) {
+    Dispositions d;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("SigIgn:", 0) == 0) {
+            d.ignored = std::stoull(line.substr(7), nullptr, 16);
+        } else if (line.rfind("SigCgt:", 0) == 0) {
+            d.caught = std::stoull(line.substr(7), nullptr, 16);
+        }
+    }
+    return d;
+}
+
+// The processes whose parent is `pid`.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+    std::vector<pid_t> children;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    for (pid_t child; in >> child;) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+// At a box the program ends the box on SIGTERM and Ctrl+C, but a Ctrl+C
+// it was started with ignored (a shell's background job) stays ignored;
+// and the process SDL forks to draw a box (SDL 2.26's X11 box) has none
+// of those handlers, which would end the box from the program's side over
+// its X connection: there the signals do as they do to any process, or
+// stay ignored.
+TEST(EndToEnd, ABoxHandlesOnlyTheProgramsOwnSignals) {
+    const unsigned long long interrupt = 1ull << (SIGINT - 1), term = 1ull << (SIGTERM - 1);
+    for (bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "Ctrl+C ignored from the start" : "Ctrl+C as it comes");
+        Program p = Launch(true, "", nullptr, ignored);
+        ASSERT_GT(p.pid, 0);
+        ASSERT_NE(FindWindow("Start FullScreen?", 60), 0u) << ReadErrors(p);
+        const Dispositions own = DispositionsOf(p.pid);
+        EXPECT_TRUE(own.caught & term);
+        EXPECT_EQ((own.ignored & interrupt) != 0, ignored);
+        EXPECT_EQ((own.caught & interrupt) != 0, !ignored);
+        for (pid_t child : ChildrenOf(p.pid)) {
+            const Dispositions box = DispositionsOf(child);
+            EXPECT_EQ(box.caught & (term | interrupt), 0u) << "the box's process " << child;
+            EXPECT_EQ((box.ignored & interrupt) != 0, ignored) << "the box's process " << child;
+        }
+        kill(p.pid, SIGTERM);
+        EXPECT_EQ(WaitExit(p, 60), 0) << p.errors;
+        EXPECT_TRUE(WaitUntil(30, [&] { return CountWindows("Start FullScreen?") == 0; }))
+            << "the box stayed";
     }
 }
 

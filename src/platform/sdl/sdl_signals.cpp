@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -192,6 +193,40 @@ void EndBoxOnSignal(int sig) {
     EndBoxAgain(sig);
 }
 
+// The process SDL forks to draw its box (SDL 2.26's X11 box) would start
+// with the handlers above, which end the box from the program's side and
+// give a mode back over the program's own X connection: there SIGTERM and
+// SIGINT end the process as they end any, or stay ignored where the
+// program was started with them ignored, and no alarm is handled.
+volatile sig_atomic_t g_inBox = 0;
+bool g_termIgnored = false, g_interruptIgnored = false;
+
+void DefaultHandlersInBoxProcess() {
+    if (!g_inBox) {
+        return;
+    }
+    struct sigaction plain = {}, ignored = {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    sigaction(SIGALRM, &plain, nullptr);
+    sigaction(SIGTERM, g_termIgnored ? &ignored : &plain, nullptr);
+    sigaction(SIGINT, g_interruptIgnored ? &ignored : &plain, nullptr);
+}
+
+// Puts `handler` on `sig` for the box unless the program was started with
+// it ignored (a shell starts a background job with SIGINT ignored): that
+// stays as it was. `before` gets the disposition to put back.
+void HandleForBox(int sig, const struct sigaction& handler, struct sigaction* before,
+                  bool* ignored) {
+    sigaction(sig, nullptr, before);
+    *ignored = before->sa_handler == SIG_IGN;
+    if (!*ignored) {
+        sigaction(sig, &handler, nullptr);
+    }
+}
+
 } // namespace
 
 void HandleFatalSignals() {
@@ -224,11 +259,17 @@ int ShowBox(const SDL_MessageBoxData* box, int* id, bool* signalled) {
     sigemptyset(&end.sa_mask);
     again.sa_handler = EndBoxAgain;
     sigemptyset(&again.sa_mask);
+    static bool forkWatched = false;
+    if (!forkWatched) {
+        forkWatched = pthread_atfork(nullptr, nullptr, DefaultHandlersInBoxProcess) == 0;
+    }
     g_boxSignalled = 0;
     sigaction(SIGALRM, &again, &alarmed);
-    sigaction(SIGTERM, &end, &term);
-    sigaction(SIGINT, &end, &interrupt);
+    HandleForBox(SIGTERM, end, &term, &g_termIgnored);
+    HandleForBox(SIGINT, end, &interrupt, &g_interruptIgnored);
+    g_inBox = 1;
     const int shown = SDL_ShowMessageBox(box, id);
+    g_inBox = 0;
     sigaction(SIGTERM, &term, nullptr);
     sigaction(SIGINT, &interrupt, nullptr);
     alarm(0);

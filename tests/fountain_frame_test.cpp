@@ -274,6 +274,28 @@ TEST(Gathering, GivesTheSamePixelsAndTrianglesAsImmediateMode) {
     }
 }
 
+// A context made current again (wglMakeCurrent tells the gathering so)
+// keeps the buffer objects it holds: the gathering draws from them as
+// before and makes none anew, which would leave the old ones behind. A
+// context without buffer objects (gathering_client_arrays) makes none.
+TEST(Gathering, AContextMadeCurrentAgainKeepsItsBuffers) {
+    ASSERT_TRUE(MakeOffscreenContext(640, 480));
+    const bool buffers = ContextHasBuffers();
+    DrawFrames(true);
+    const size_t made = GatherBufferNamesMade();
+#ifndef FOUNTAIN_IMMEDIATE // there nothing is gathered
+    EXPECT_EQ(made > 0, buffers) << "GL " << glGetString(GL_VERSION);
+#endif
+    for (int again = 0; again < 5; again++) {
+        GatherContextChanged();
+        DrawFrames(true);
+#ifndef FOUNTAIN_IMMEDIATE
+        EXPECT_EQ(GatherDrewFromBuffers(), buffers);
+#endif
+    }
+    EXPECT_EQ(GatherBufferNamesMade(), made);
+}
+
 // A strip of n vertices, a zigzag on a patch placed and coloured by
 // `seed`, half transparent so that the order strips are drawn in shows.
 void Strip(int seed, int n) {

@@ -92,6 +92,10 @@ bool GatherDrewFromBuffers() {
     return LayerDrewFromBuffers();
 }
 
+size_t GatherBufferNamesMade() {
+    return LayerBufferNamesMade();
+}
+
 void GatherFlush() {
     if (gather.indexCount == 0) {
         SendCurrent();

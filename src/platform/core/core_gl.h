@@ -49,6 +49,9 @@ bool GatherFlushBeforeCall();
 // Whether the last gathered draw came from buffer objects (the context has
 // them) rather than client arrays; for the tests and the benchmark.
 bool GatherDrewFromBuffers();
+// How many buffer objects have been made for the gathering so far; for the
+// tests.
+size_t GatherBufferNamesMade();
 // Seconds spent so far in the draws of gathered triangles, for the
 // benchmarks.
 double GatherDrawSeconds();

@@ -30,6 +30,8 @@ void LayerContextChanged();
 bool LayerContextCurrent();
 // Whether the last draw of triangles came from buffer objects.
 bool LayerDrewFromBuffers();
+// How many buffer object names the layer has made so far, in any context.
+size_t LayerBufferNamesMade();
 // After how many vertices a batch is handed to the rasteriser, to be drawn
 // there while the rest of the frame is gathered; 0: only when full, or
 // when something else needs GL. Asked once a context.

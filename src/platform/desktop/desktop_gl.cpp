@@ -29,7 +29,8 @@ namespace {
 // GL 1.5's names or the extension's; elsewhere the GL library exports
 // GL 1.5's (and every driver there has offered 1.5 for many years; one
 // that does not draws from client arrays). The buffers' names belong to
-// the context they were made in, so a context without them makes its own.
+// the context they were made in, so a context without them makes its own;
+// the context made current again keeps its, and they are kept here too.
 struct Buffers {
     bool checked = false; // whether this context has been asked
     PFNGLGENBUFFERSPROC gen = nullptr;
@@ -69,8 +70,15 @@ bool HasExtension(const char* extension) {
 // The context's buffer entry points, or false when it has none.
 bool BuffersAvailable() {
     if (!buffers.checked) {
-        buffers = Buffers();
-        buffers.checked = true;
+        Buffers& b = buffers;
+        b.checked = true;
+        b.gen = nullptr;
+        b.bind = nullptr;
+        b.data = nullptr;
+        b.is = nullptr;
+        b.map = nullptr;
+        b.unmap = nullptr;
+        b.drawRange = nullptr;
         const char* version = (const char*)glGetString(GL_VERSION);
         int major = 0, minor = 0;
         if (version && sscanf(version, "%d.%d", &major, &minor) == 2 &&
@@ -156,6 +164,7 @@ void DrawFromBuffers(size_t vertexCount, const GLushort* indices, size_t count) 
 }
 
 bool g_drewFromBuffers = false;
+size_t g_namesMade = 0;
 
 } // namespace
 
@@ -167,6 +176,7 @@ GatherVertex* LayerMapVertices() {
     if (!b.index || !b.is(b.index)) { // new, or made in another context
         b.gen(3, b.vertex);
         b.gen(1, &b.index);
+        g_namesMade += 4;
         for (GLuint name : b.vertex) {
             b.bind(GL_ARRAY_BUFFER, name);
             b.data(GL_ARRAY_BUFFER, (GLsizeiptr)(kGatherBatchVertices * sizeof(GatherVertex)),
@@ -200,6 +210,10 @@ void LayerContextChanged() {
 
 bool LayerDrewFromBuffers() {
     return g_drewFromBuffers;
+}
+
+size_t LayerBufferNamesMade() {
+    return g_namesMade;
 }
 
 // A software rasteriser (Mesa's llvmpipe) draws with a thread on every core

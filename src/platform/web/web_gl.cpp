@@ -21,6 +21,8 @@
 
 namespace {
 
+size_t g_bufferNamesMade = 0; // every context's
+
 // Column-major, as GL keeps them.
 struct Matrix {
     GLfloat m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -132,6 +134,7 @@ bool SetUp(ContextState& s) {
     glUniform1i(glGetUniformLocation(program, "texture"), 0);
     glGenBuffers(1, &s.vertexBuffer);
     glGenBuffers(1, &s.indexBuffer);
+    g_bufferNamesMade += 2;
     return true;
 }
 
@@ -189,6 +192,10 @@ void LayerContextChanged() {}
 
 bool LayerDrewFromBuffers() {
     return true;
+}
+
+size_t LayerBufferNamesMade() {
+    return g_bufferNamesMade;
 }
 
 // The browser hands the page's frame to the GPU whole when it ends.

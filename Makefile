@@ -163,7 +163,7 @@ windows-package: windows
 # from the plain build (its e2e_tests and screenshot helpers).
 test-windows: windows-package build
 	ctest --preset windows -j $(JOBS)
-	ctest --preset windows-program
+	ctest --preset windows-program -j $(JOBS)
 
 # The browser build: a static folder, build-web/site/ (index.html, the
 # scripts, the .wasm, the packed Data/Particle.bmp and the icon), that any
@@ -188,7 +188,7 @@ tests/web/node_modules: tests/web/package-lock.json
 	touch $@
 
 test-web: web tests/web/node_modules
-	ctest --preset web
+	ctest --preset web -j $(JOBS)
 
 bench-web: web tests/web/node_modules
 	node tests/web/bench.js build-web/bench

@@ -97,6 +97,9 @@ BOOL NextMessage(MSG* msg, UINT remove);
 // Destroys every context and window left and forgets all messages.
 void CoreReset();
 
+// The program's name, as its messages on standard error begin.
+extern const char* const kProgramName;
+
 // Why the window system refused a native call, for a user who asks: with
 // PARTICLE_FOUNTAIN_DEBUG set (and not "0"), "particle-fountain: CALL
 // failed: REASON" goes to standard error. The program's boxes and exit

@@ -12,6 +12,8 @@
 
 CoreState core;
 
+const char* const kProgramName = "particle-fountain";
+
 namespace {
 
 int g_moduleTag, g_iconTag, g_cursorTag;
@@ -67,7 +69,7 @@ void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 void NativeFailure(const char* call, const char* reason) {
     const char* asked = getenv("PARTICLE_FOUNTAIN_DEBUG");
     if (asked && *asked && strcmp(asked, "0") != 0) {
-        fprintf(stderr, "particle-fountain: %s failed: %s\n", call,
+        fprintf(stderr, "%s: %s failed: %s\n", kProgramName, call,
                 reason && *reason ? reason : "no reason given");
     }
 }

@@ -34,7 +34,7 @@ int BoxOnStderr(const char* caption, const char* text, const char* reason) {
         line.pop_back();
     }
     std::replace(line.begin(), line.end(), '\n', ' ');
-    fprintf(stderr, "%s: %s (message box not shown: %s)\n", kProgram, line.c_str(), reason);
+    fprintf(stderr, "%s: %s (message box not shown: %s)\n", kProgramName, line.c_str(), reason);
     return 0;
 }
 

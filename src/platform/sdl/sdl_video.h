@@ -1,5 +1,7 @@
-// What the SDL layer's files share: its state beyond the core's record,
-// the SDL window behind each window, and starting SDL's video.
+// What the SDL layer's files share (their hooks are the core's, core.h):
+// its state beyond the core's record, the SDL window behind each window,
+// starting SDL's video, and what the windows, pixel formats and modes
+// files ask of each other.
 #pragma once
 
 #define SDL_MAIN_HANDLED
@@ -14,8 +16,6 @@ struct NativeWindow {
     int createdFormat;        // the format the native window was made with
     bool fullScreenWhenShown; // asked for at NativeShowWindow (sdl_x11_fullscreen.h)
 };
-
-extern const char* const kProgram;
 
 // What the layer holds beyond the core's record.
 struct SdlState {
@@ -43,3 +43,13 @@ bool DriverIs(const char* name);
 // SDL's video, started at the first call that needs it: false (said on
 // stderr) when there is no display to open.
 bool VideoReady();
+
+// What a window is made with before its format is set (sdl_contexts.cpp):
+// the usual double-buffered request, so that a program asking for it needs
+// no window made again.
+const int kDefaultPixelFormat = 1;
+// SDL's GL attributes for pixel format `format` (1 on), asked for by the
+// next window made.
+void SetGlAttributes(int format);
+// A full-screen window takes the mode in force (sdl_modes.cpp).
+void EnterMode(SDL_Window* sw);

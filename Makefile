@@ -70,12 +70,12 @@ build:
 FUZZ_SECONDS ?= 60
 export FUZZ_SECONDS
 
-# Ends by listing every test that was skipped, and why.
+# Each stage ends by listing what it skipped, and why (tests/harness/skips).
 test: test-plain test-immediate test-sanitize fuzz test-windows test-web
-	@tests/harness/skips build build-immediate build-sanitize build-fuzz build-windows build-web
 
 test-plain: build
 	ctest --preset plain -j $(JOBS)
+	@tests/harness/skips build
 
 # The build that hands immediate mode to GL as it comes, ungathered: the
 # tests that need no display, which are those it can change.
@@ -84,12 +84,14 @@ test-immediate:
 	cmake --preset immediate
 	cmake --build --preset immediate -j $(JOBS)
 	ctest --preset immediate -j $(JOBS)
+	@tests/harness/skips build-immediate
 
 test-sanitize:
 	$(DEPS) run build test wayland sanitize
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+	@tests/harness/skips build-sanitize
 
 # The X11, end-to-end and Wayland tests STRESS_ROUNDS times over while
 # stress-ng keeps every core busy: none may fail or hang. Not part of make
@@ -119,6 +121,7 @@ test-loaded-gui: build windows web tests/web/node_modules
 # campaign runs on one core for its time, so the two run side by side.
 fuzz: fuzz-build
 	ctest --preset fuzz -j 2
+	@tests/harness/skips build-fuzz
 
 fuzz-build:
 	$(DEPS) run build sanitize
@@ -163,7 +166,9 @@ windows-package: windows
 # from the plain build (its e2e_tests and screenshot helpers).
 test-windows: windows-package build
 	ctest --preset windows -j $(JOBS)
+	@tests/harness/skips build-windows
 	ctest --preset windows-program -j $(JOBS)
+	@tests/harness/skips build
 
 # The browser build: a static folder, build-web/site/ (index.html, the
 # scripts, the .wasm, the packed Data/Particle.bmp and the icon), that any
@@ -189,6 +194,7 @@ tests/web/node_modules: tests/web/package-lock.json
 
 test-web: web tests/web/node_modules
 	ctest --preset web -j $(JOBS)
+	@tests/harness/skips build-web
 
 bench-web: web tests/web/node_modules
 	node tests/web/bench.js build-web/bench

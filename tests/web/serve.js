@@ -18,7 +18,7 @@ const types = {
   '.js': ['text/javascript; charset=utf-8', true],
   '.css': ['text/css; charset=utf-8', true],
   '.md': ['text/markdown; charset=utf-8', false],
-  '.asc': ['text/plain; charset=utf-8', false],
+  '.asc': ['application/pgp-signature', false],
   '.webmanifest': ['application/manifest+json', true],
   '.json': ['application/json', true],
   '.wasm': ['application/wasm', true],
@@ -30,7 +30,9 @@ const types = {
   '.deb': ['application/vnd.debian.binary-package', false],
   '.exe': ['application/vnd.microsoft.portable-executable', false],
 };
-const plainText = ['text/plain; charset=utf-8', false]; // SHA256SUMS and the like
+// A file with no extension (SHA256SUMS) as nginx and Apache send it by
+// default: a browser given text/plain saves it as SHA256SUMS.txt.
+const noExtension = ['application/octet-stream', false];
 
 // The encoding to send: the first of Brotli and gzip the browser takes.
 function encodingFor(req) {
@@ -55,7 +57,7 @@ function serve(dir, port = 0) {
         return;
       }
       const ext = path.extname(file);
-      const [type, compresses] = types[ext] || (ext ? ['application/octet-stream', false] : plainText);
+      const [type, compresses] = types[ext] || noExtension;
       const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache' };
       const encoding = compresses && encodingFor(req);
       if (compresses) headers['Vary'] = 'Accept-Encoding';

@@ -180,22 +180,6 @@ void Press(const char* keysym) {
     Key("keyup", keysym);
 }
 
-// Holds a key until `done` holds or `seconds` pass, as a person holds a key
-// until something happens. The loop reads the key table only between
-// messages, so on a slow machine a short press (down and up within one
-// frame) can pass unseen, by design.
-template <typename Done> bool HoldUntil(const char* keysym, double seconds, Done done) {
-    Key("keydown", keysym);
-    const auto end = Deadline(seconds);
-    bool ok = false;
-    while (!(ok = done()) && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    Key("keyup", keysym);
-    return ok;
-}
-
-// Holds Escape until the program has exited; returns its status.
 // Waits up to `seconds` for `done`; whether it came.
 template <typename Done> bool WaitUntil(double seconds, Done done) {
     const auto end = Deadline(seconds);
@@ -208,6 +192,18 @@ template <typename Done> bool WaitUntil(double seconds, Done done) {
     return true;
 }
 
+// Presses a key once and waits until `done` holds or `seconds` pass. A
+// tap, not a hold: X repeats a held key after 660 ms, and a repeated F1
+// that a slow (emulated, sanitized) program read only after its rebuild
+// would build the window once more. The program keeps a key-up until a
+// frame has seen the key, so a tap is not missed.
+template <typename Done> bool PressUntil(const char* keysym, double seconds, Done done) {
+    Key("keydown", keysym);
+    Key("keyup", keysym);
+    return WaitUntil(seconds, done);
+}
+
+// Holds Escape until the program has exited; returns its status.
 int EscapeAndWait(Program& p) {
     Key("keydown", "Escape");
     const int status = WaitExit(p, 60);
@@ -265,7 +261,7 @@ TEST(EndToEnd, WindowedFountainSteeredRebuiltAndEscaped) {
     // F1 asks for full screen; this screen has no such mode, so the
     // fallback question comes, and Yes gives a new window.
     ClickWhenShown("Jorv GL", 2, 0);
-    EXPECT_TRUE(HoldUntil("F1", 60, [&] { return !Viewable(window); }));
+    EXPECT_TRUE(PressUntil("F1", 60, [&] { return !Viewable(window); }));
     const unsigned long rebuilt = FindWindow("Vessmar demo", 20);
     ASSERT_NE(rebuilt, 0u) << ReadErrors(p);
     EXPECT_EQ(CountWindows(kFirstTitle), 0);
@@ -555,7 +551,7 @@ TEST(EndToEnd, FullScreenFiftyRebuildsThenEscape) {
         ASSERT_NE(window, 0u) << ReadErrors(p);
         ASSERT_TRUE(WaitUntil(60, [&] { return HasFocus(window); })) << "the window has no focus";
         // Until it is torn down, to be built again in the other mode.
-        ASSERT_TRUE(HoldUntil("F1", 60, [&] { return !Viewable(window); }))
+        ASSERT_TRUE(PressUntil("F1", 60, [&] { return !Viewable(window); }))
             << "F1 did not rebuild the window";
     }
     const unsigned long last = shown("Vessmar demo");

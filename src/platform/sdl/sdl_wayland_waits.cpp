@@ -1,8 +1,8 @@
 #include "platform/sdl/sdl_wayland_waits.h"
 
-#include <SDL_syswm.h>
+#include "platform/sdl/sdl_native.h"
 
-#include <dlfcn.h>
+#include <SDL_syswm.h>
 
 void AwaitActivation(SDL_Window* sw) {
     SDL_SysWMinfo info;
@@ -10,16 +10,9 @@ void AwaitActivation(SDL_Window* sw) {
     if (!SDL_GetWindowWMInfo(sw, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
         return;
     }
-    // Loaded already: SDL's Wayland driver uses it.
-    void* client = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
-    if (!client) {
-        return;
-    }
-    using Roundtrip = int (*)(void* display);
-    if (auto roundtrip = (Roundtrip)dlsym(client, "wl_display_roundtrip")) {
+    if (const auto roundtrip = LookUpNativeCalls().wl_display_roundtrip) {
         roundtrip(info.info.wl.display);
     }
-    dlclose(client);
 }
 
 void AwaitKeyReleased(SDL_Window* sw, SDL_Scancode lastPressed) {

@@ -1,18 +1,13 @@
 #include "platform/sdl/sdl_x11_errors.h"
 
 #include "platform/core/core.h"
-
-#include <X11/Xlib.h>
-#include <dlfcn.h>
+#include "platform/sdl/sdl_native.h"
 
 #include <cstdio>
 
 namespace {
 
-typedef int (*ErrorHandler)(Display*, XErrorEvent*);
-typedef int (*GetErrorText)(Display*, int, char*, int);
-
-GetErrorText g_getErrorText = nullptr;
+int (*g_getErrorText)(Display*, int, char*, int) = nullptr;
 
 int KeepError(Display* display, XErrorEvent* e) {
     char request[48], text[160] = "";
@@ -27,15 +22,10 @@ int KeepError(Display* display, XErrorEvent* e) {
 } // namespace
 
 void X11KeepErrors() {
-    // The Xlib that SDL has loaded; none, no X11 to keep errors of.
-    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!lib) {
-        return;
-    }
-    typedef ErrorHandler (*SetErrorHandler)(ErrorHandler);
-    SetErrorHandler set = (SetErrorHandler)dlsym(lib, "XSetErrorHandler");
-    g_getErrorText = (GetErrorText)dlsym(lib, "XGetErrorText");
-    if (set) {
-        set(KeepError);
+    // With no Xlib loaded by SDL, there is no X11 to keep errors of.
+    const NativeCalls x = LookUpNativeCalls();
+    g_getErrorText = x.XGetErrorText;
+    if (x.XSetErrorHandler) {
+        x.XSetErrorHandler(KeepError);
     }
 }

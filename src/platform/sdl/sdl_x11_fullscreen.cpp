@@ -2,34 +2,16 @@
 
 #include <SDL_syswm.h>
 
+#include "platform/sdl/sdl_native.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <dlfcn.h>
 
 namespace {
 
 // The Xlib calls made here, from the library SDL has loaded.
-struct Xlib {
-    Atom (*internAtom)(Display*, const char*, Bool);
-    int (*getProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
-                       unsigned long*, unsigned char**);
-    int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int);
-    int (*sync)(Display*, Bool);
-    int (*free)(void*);
-};
-
-bool LoadXlib(Xlib* x) {
-    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!lib) {
-        return false;
-    }
-    x->internAtom = (decltype(x->internAtom))dlsym(lib, "XInternAtom");
-    x->getProperty = (decltype(x->getProperty))dlsym(lib, "XGetWindowProperty");
-    x->changeProperty = (decltype(x->changeProperty))dlsym(lib, "XChangeProperty");
-    x->sync = (decltype(x->sync))dlsym(lib, "XSync");
-    x->free = (decltype(x->free))dlsym(lib, "XFree");
-    dlclose(lib); // SDL keeps it loaded
-    return x->internAtom && x->getProperty && x->changeProperty && x->sync && x->free;
+bool LoadXlib(NativeCalls* x) {
+    *x = LookUpNativeCalls();
+    return x->XInternAtom && x->XGetWindowProperty && x->XChangeProperty && x->XSync && x->XFree;
 }
 
 bool X11Of(SDL_Window* sw, Display** display, Window* window) {
@@ -51,11 +33,11 @@ bool NoWindowManagerUnderSdl3(SDL_Window* sw) {
     SDL_GetVersion(&linked);
     Display* display;
     Window window;
-    Xlib x;
+    NativeCalls x;
     if (linked.patch < 50 || !X11Of(sw, &display, &window) || !LoadXlib(&x)) {
         return false;
     }
-    const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    const Atom check = x.XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) {
         return true; // never made: no window manager has run here
     }
@@ -64,11 +46,11 @@ bool NoWindowManagerUnderSdl3(SDL_Window* sw) {
     unsigned long count, after;
     unsigned char* value = nullptr;
     const bool found =
-        x.getProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
-                      &type, &format, &count, &after, &value) == Success &&
+        x.XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                             AnyPropertyType, &type, &format, &count, &after, &value) == Success &&
         count > 0;
     if (value) {
-        x.free(value);
+        x.XFree(value);
     }
     return !found;
 }
@@ -76,14 +58,14 @@ bool NoWindowManagerUnderSdl3(SDL_Window* sw) {
 void MarkFullScreen(SDL_Window* sw) {
     Display* display;
     Window window;
-    Xlib x;
+    NativeCalls x;
     if (!X11Of(sw, &display, &window) || !LoadXlib(&x)) {
         return;
     }
-    const Atom state = x.internAtom(display, "_NET_WM_STATE", False);
-    const Atom fullScreen = x.internAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    x.changeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
-                     reinterpret_cast<const unsigned char*>(&fullScreen), 1);
-    x.sync(display, False); // the server's notice of it is queued for SDL
+    const Atom state = x.XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullScreen = x.XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    x.XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+    x.XSync(display, False); // the server's notice of it is queued for SDL
     SDL_PumpEvents();
 }

@@ -66,7 +66,8 @@ UINT KeyNamed(const std::string& name) {
         {"→", VK_RIGHT},
     };
     for (int i = 0; i < kProgramKeyCount; i++) {
-        if (kProgramKeys[i].also && Lower(kProgramKeys[i].also) == Lower(name)) {
+        const char* also = StandInLabel(kProgramKeys[i].vk);
+        if (also && Lower(also) == Lower(name)) {
             return kAlso | kProgramKeys[i].vk;
         }
     }
@@ -157,7 +158,7 @@ TEST(KeyDocs, EachTableNamesThePrograms17KeysAndTheStandInsOnce) {
     std::multiset<UINT> program;
     for (int i = 0; i < kProgramKeyCount; i++) {
         program.insert(kProgramKeys[i].vk);
-        if (kProgramKeys[i].also) {
+        if (StandInLabel(kProgramKeys[i].vk)) {
             program.insert(kAlso | kProgramKeys[i].vk);
         }
     }

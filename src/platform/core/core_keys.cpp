@@ -39,25 +39,53 @@ unsigned CharacterFor(UINT vk, bool shift, bool numLock) {
 }
 
 const ProgramKey kProgramKeys[] = {
-    {VK_NUMPAD8, "Gravity ↑", "keypad 8", "W"},
-    {VK_NUMPAD2, "Gravity ↓", "keypad 2", "S"},
-    {VK_NUMPAD4, "Gravity ←", "keypad 4", "A"},
-    {VK_NUMPAD6, "Gravity →", "keypad 6", "D"},
-    {VK_UP, "Emit ↑", "↑", nullptr},
-    {VK_DOWN, "Emit ↓", "↓", nullptr},
-    {VK_LEFT, "Emit ←", "←", nullptr},
-    {VK_RIGHT, "Emit →", "→", nullptr},
-    {VK_ADD, "Faster", "keypad +", "="},
-    {VK_SUBTRACT, "Slower", "keypad −", "-"},
-    {VK_PRIOR, "Closer", "Page Up", nullptr},
-    {VK_NEXT, "Farther", "Page Down", nullptr},
-    {VK_RETURN, "Colour cycling", "Return", nullptr},
-    {VK_SPACE, "Next colour", "Space", nullptr},
-    {VK_TAB, "Throw again", "Tab", nullptr},
-    {VK_F1, "Full screen", "F1", nullptr},
-    {VK_ESCAPE, "Quit", "Escape", nullptr},
+    {VK_NUMPAD8, "Gravity ↑", "keypad 8"},
+    {VK_NUMPAD2, "Gravity ↓", "keypad 2"},
+    {VK_NUMPAD4, "Gravity ←", "keypad 4"},
+    {VK_NUMPAD6, "Gravity →", "keypad 6"},
+    {VK_UP, "Emit ↑", "↑"},
+    {VK_DOWN, "Emit ↓", "↓"},
+    {VK_LEFT, "Emit ←", "←"},
+    {VK_RIGHT, "Emit →", "→"},
+    {VK_ADD, "Faster", "keypad +"},
+    {VK_SUBTRACT, "Slower", "keypad −"},
+    {VK_PRIOR, "Closer", "Page Up"},
+    {VK_NEXT, "Farther", "Page Down"},
+    {VK_RETURN, "Colour cycling", "Return"},
+    {VK_SPACE, "Next colour", "Space"},
+    {VK_TAB, "Throw again", "Tab"},
+    {VK_F1, "Full screen", "F1"},
+    {VK_ESCAPE, "Quit", "Escape"},
 };
 const int kProgramKeyCount = sizeof(kProgramKeys) / sizeof(kProgramKeys[0]);
+
+const KeypadStandIn kKeypadStandIns[] = {
+    {kPlaceOfA + 'W' - 'A', VK_NUMPAD8, "W"},
+    {kPlaceOfA + 'S' - 'A', VK_NUMPAD2, "S"},
+    {kPlaceOfA + 'A' - 'A', VK_NUMPAD4, "A"},
+    {kPlaceOfA + 'D' - 'A', VK_NUMPAD6, "D"},
+    {kPlaceOfEquals, VK_ADD, "="},
+    {kPlaceOfMinus, VK_SUBTRACT, "-"},
+};
+const int kKeypadStandInCount = sizeof(kKeypadStandIns) / sizeof(kKeypadStandIns[0]);
+
+UINT KeypadKeyAt(unsigned place) {
+    for (const KeypadStandIn& k : kKeypadStandIns) {
+        if (k.place == place) {
+            return k.vk;
+        }
+    }
+    return 0;
+}
+
+const char* StandInLabel(UINT vk) {
+    for (const KeypadStandIn& k : kKeypadStandIns) {
+        if (k.vk == vk) {
+            return k.label;
+        }
+    }
+    return nullptr;
+}
 
 bool IsProgramKey(UINT vk) {
     for (const ProgramKey& k : kProgramKeys) {

@@ -15,19 +15,38 @@ unsigned CharacterFor(UINT vk, bool shift, bool numLock);
 // The keys the program answers to, with what each does and what the key
 // is called, in the order a pad of them shows them. The browser keeps
 // these from its own shortcuts and the page offers them on a touch screen;
-// the tests check the list against the program itself. Keyboards without
-// a keypad have its gravity and speed keys on the main block too: every
-// layer hands the program the keypad's own key for them, chosen by the
-// key's place, named here as a US keyboard labels it.
+// the tests check the list against the program itself.
 struct ProgramKey {
     UINT vk;
     const char* does;
     const char* key;
-    const char* also; // the main block's key for it, or null
 };
 extern const ProgramKey kProgramKeys[];
 extern const int kProgramKeyCount;
 bool IsProgramKey(UINT vk);
+
+// A key's place on the keyboard, whatever the layout calls the key there:
+// its USB HID usage (keyboard page), which SDL's scan codes are. Each
+// layer turns its own code for a place into this; A to Z follow on in
+// order, as on a US keyboard.
+const unsigned kPlaceOfA = 0x04;
+const unsigned kPlaceOfMinus = 0x2d;
+const unsigned kPlaceOfEquals = 0x2e;
+
+// Keyboards without a keypad have its gravity and speed keys on the main
+// block too: every layer hands the program the keypad's own key for the
+// keys at these places, named as a US keyboard labels them (W A S D, = -).
+struct KeypadStandIn {
+    unsigned place;
+    UINT vk;           // the keypad's key
+    const char* label; // on a US keyboard
+};
+extern const KeypadStandIn kKeypadStandIns[];
+extern const int kKeypadStandInCount;
+// The keypad's key whose stand-in is at `place`, or 0.
+UINT KeypadKeyAt(unsigned place);
+// The US label of the stand-in for the keypad's key `vk`, or null.
+const char* StandInLabel(UINT vk);
 
 // The program reads its key table once a frame, so a key-up that comes
 // before any frame has been shown since its key-down waits for the next

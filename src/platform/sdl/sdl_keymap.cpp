@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_keymap.h"
 
+#include "platform/core/core_keys.h"
+
 #include <SDL.h>
 
 namespace {
@@ -9,33 +11,17 @@ struct KeyPair {
     UINT vk;
 };
 
-// Position-bound keys: the keypad reports different keycodes with NumLock
-// on and off, the scancode stays the same. The keypad's gravity and speed
-// keys are also on the main block, for keyboards without a keypad, where
-// W A S D and = - sit on a US keyboard, whatever the layout calls them.
+// The keypad by its place: it reports different keycodes with NumLock on
+// and off, the scancode stays the same.
 const KeyPair kByScancode[] = {
-    {SDL_SCANCODE_W, VK_NUMPAD8},
-    {SDL_SCANCODE_S, VK_NUMPAD2},
-    {SDL_SCANCODE_A, VK_NUMPAD4},
-    {SDL_SCANCODE_D, VK_NUMPAD6},
-    {SDL_SCANCODE_EQUALS, VK_ADD},
-    {SDL_SCANCODE_MINUS, VK_SUBTRACT},
-    {SDL_SCANCODE_KP_0, VK_NUMPAD0},
-    {SDL_SCANCODE_KP_1, VK_NUMPAD1},
-    {SDL_SCANCODE_KP_2, VK_NUMPAD2},
-    {SDL_SCANCODE_KP_3, VK_NUMPAD3},
-    {SDL_SCANCODE_KP_4, VK_NUMPAD4},
-    {SDL_SCANCODE_KP_5, VK_NUMPAD5},
-    {SDL_SCANCODE_KP_6, VK_NUMPAD6},
-    {SDL_SCANCODE_KP_7, VK_NUMPAD7},
-    {SDL_SCANCODE_KP_8, VK_NUMPAD8},
-    {SDL_SCANCODE_KP_9, VK_NUMPAD9},
-    {SDL_SCANCODE_KP_PLUS, VK_ADD},
-    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT},
-    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY},
-    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE},
-    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL},
-    {SDL_SCANCODE_KP_ENTER, VK_RETURN},
+    {SDL_SCANCODE_KP_0, VK_NUMPAD0},         {SDL_SCANCODE_KP_1, VK_NUMPAD1},
+    {SDL_SCANCODE_KP_2, VK_NUMPAD2},         {SDL_SCANCODE_KP_3, VK_NUMPAD3},
+    {SDL_SCANCODE_KP_4, VK_NUMPAD4},         {SDL_SCANCODE_KP_5, VK_NUMPAD5},
+    {SDL_SCANCODE_KP_6, VK_NUMPAD6},         {SDL_SCANCODE_KP_7, VK_NUMPAD7},
+    {SDL_SCANCODE_KP_8, VK_NUMPAD8},         {SDL_SCANCODE_KP_9, VK_NUMPAD9},
+    {SDL_SCANCODE_KP_PLUS, VK_ADD},          {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY}, {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE},
+    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL},    {SDL_SCANCODE_KP_ENTER, VK_RETURN},
 };
 
 // The rest by keycode, so that letters follow the layout. Win32 reports
@@ -56,6 +42,10 @@ const KeyPair kByKeycode[] = {
 } // namespace
 
 UINT VirtualKeyFor(int scancode, int keycode) {
+    // SDL's scan codes are the places the core names keys by.
+    if (const UINT standIn = KeypadKeyAt((unsigned)scancode)) {
+        return standIn;
+    }
     for (const KeyPair& k : kByScancode) {
         if (k.sdl == scancode) {
             return k.vk;

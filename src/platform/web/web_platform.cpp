@@ -83,23 +83,20 @@ EM_ASYNC_JS(void, PageNextFrame, (), {
 // (whose keyCode is 229), sends the same keys: the keypad whatever NumLock
 // says, the letters as the layout names them where it names a Latin one
 // (as Windows and the SDL layer have it), every other key by its place.
-// The keypad's gravity and speed keys are also on the main block, for
-// keyboards without a keypad, where W A S D and = - are on a US one.
+// The keypad's stand-ins on the main block come by their place (the core's
+// KeypadKeyAt).
 UINT VirtualKeyOf(const EmscriptenKeyboardEvent& e) {
     const char* code = e.code;
-    static const struct {
-        const char* code;
-        UINT vk;
-    } standIns[] = {
-        {"KeyW", VK_NUMPAD8}, {"KeyS", VK_NUMPAD2}, {"KeyA", VK_NUMPAD4},
-        {"KeyD", VK_NUMPAD6}, {"Equal", VK_ADD},    {"Minus", VK_SUBTRACT},
-    };
-    for (const auto& k : standIns) {
-        if (strcmp(code, k.code) == 0) {
-            return k.vk;
-        }
+    const bool letter =
+        strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == 0;
+    const unsigned place = letter                       ? kPlaceOfA + (unsigned)(code[3] - 'A')
+                           : strcmp(code, "Minus") == 0 ? kPlaceOfMinus
+                           : strcmp(code, "Equal") == 0 ? kPlaceOfEquals
+                                                        : 0;
+    if (const UINT standIn = KeypadKeyAt(place)) {
+        return standIn;
     }
-    if (strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == 0) {
+    if (letter) {
         const char k = e.key[1] == 0 ? e.key[0] : 0;
         if (k >= 'a' && k <= 'z') {
             return (UINT)(k - 'a' + 'A');
@@ -250,7 +247,8 @@ void ListenOnce() {
 void WebListProgramKeys() {
     for (int i = 0; i < kProgramKeyCount; i++) {
         const ProgramKey& k = kProgramKeys[i];
-        const std::string name = k.also ? std::string(k.key) + " or " + k.also : k.key;
+        const char* also = StandInLabel(k.vk);
+        const std::string name = also ? std::string(k.key) + " or " + also : k.key;
         PageAddKey((int)k.vk, k.does, name.c_str());
     }
 }

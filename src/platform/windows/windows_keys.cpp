@@ -10,6 +10,8 @@
 #include "platform/core/core_keys.h"
 #include "platform/windows/windows_system.h"
 
+#include <cstring>
+
 namespace {
 
 KeyGate gate;
@@ -21,34 +23,33 @@ bool IsKey(const MSG& m) {
     return m.message == WM_KEYDOWN || m.message == WM_KEYUP;
 }
 
-// Keys by their place: the scan code (set 1) of a key that Windows does
-// not mark as extended, and the keypad's key there.
+// The keypad by its place: the scan code (set 1) of a key that Windows
+// does not mark as extended, and the keypad's key there.
 const struct {
     unsigned scan;
     UINT vk;
 } kByPlace[] = {
     // The keypad with NumLock off, where Windows reports the navigation
     // keys: the dedicated ones come with the extended flag, these without.
-    {0x47, VK_NUMPAD7},
-    {0x48, VK_NUMPAD8},
-    {0x49, VK_NUMPAD9},
-    {0x4b, VK_NUMPAD4},
-    {0x4c, VK_NUMPAD5},
-    {0x4d, VK_NUMPAD6},
-    {0x4f, VK_NUMPAD1},
-    {0x50, VK_NUMPAD2},
-    {0x51, VK_NUMPAD3},
-    {0x52, VK_NUMPAD0},
-    {0x53, VK_DECIMAL},
-    // The keypad's gravity and speed keys on the main block, for keyboards
-    // without a keypad: where W A S D and = - are on a US keyboard.
-    {0x11, VK_NUMPAD8},
-    {0x1f, VK_NUMPAD2},
-    {0x1e, VK_NUMPAD4},
-    {0x20, VK_NUMPAD6},
-    {0x0d, VK_ADD},
-    {0x0c, VK_SUBTRACT},
+    {0x47, VK_NUMPAD7}, {0x48, VK_NUMPAD8}, {0x49, VK_NUMPAD9}, {0x4b, VK_NUMPAD4},
+    {0x4c, VK_NUMPAD5}, {0x4d, VK_NUMPAD6}, {0x4f, VK_NUMPAD1}, {0x50, VK_NUMPAD2},
+    {0x51, VK_NUMPAD3}, {0x52, VK_NUMPAD0}, {0x53, VK_DECIMAL},
 };
+
+// The place (core_keys.h) of a main-block key from its scan code: the
+// three rows of letters, and - = beside the digits; 0 for the others.
+unsigned PlaceOf(unsigned scan) {
+    static const struct {
+        unsigned first;
+        const char* keys;
+    } rows[] = {{0x10, "QWERTYUIOP"}, {0x1e, "ASDFGHJKL"}, {0x2c, "ZXCVBNM"}};
+    for (const auto& row : rows) {
+        if (scan >= row.first && scan < row.first + strlen(row.keys)) {
+            return kPlaceOfA + (unsigned)(row.keys[scan - row.first] - 'A');
+        }
+    }
+    return scan == 0x0c ? kPlaceOfMinus : scan == 0x0d ? kPlaceOfEquals : 0;
+}
 
 } // namespace
 
@@ -60,6 +61,10 @@ WPARAM WindowsKeyFor(WPARAM vk, LPARAM lParam) {
             if (k.scan == scan) {
                 return k.vk;
             }
+        }
+        // The keypad's stand-ins on the main block, by their place.
+        if (const UINT standIn = KeypadKeyAt(PlaceOf(scan))) {
+            return standIn;
         }
     }
     return vk;

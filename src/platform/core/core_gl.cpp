@@ -10,15 +10,15 @@
 
 namespace {
 
-// A frame of 12000 strips of four is 48000 vertices and 24000 triangles,
-// 72000 indices: arrays sized once, so that gathering allocates nothing
-// per frame. Indices are 16-bit (all that WebGL 1 promises), so a batch
-// holds at most 65536 vertices (kGatherBatchVertices); more is drawn in
-// several batches.
-const size_t kBatchVertices = kGatherBatchVertices;
-const size_t kBatchIndices = 72000;
 // Strips longer than this go to GL as they are.
 const size_t kMaxStrip = 64;
+// Arrays sized once, for a full batch, so that gathering allocates nothing
+// per frame. Indices are 16-bit (all that WebGL 1 promises), so a batch
+// holds at most 65536 vertices (kGatherBatchVertices), and a strip of n
+// gives n - 2 triangles: never three indices a vertex. More is drawn in
+// several batches.
+const size_t kBatchVertices = kGatherBatchVertices;
+const size_t kBatchIndices = 3 * kBatchVertices;
 
 struct GatherState {
     bool enabled = true;
@@ -40,12 +40,17 @@ struct GatherState {
     GLfloat texCoord[2] = {0, 0};
     bool currentSent = true;
     double drawSeconds = 0;
-    // After how many vertices a batch is handed over: the layer's choice
-    // for this context (asked when the context's first batch is gathered),
-    // or the one set.
+    // After how many vertices a batch is handed over: where the layer
+    // draws while the program gathers (asked when the context's first
+    // batch is gathered), half the last run's, or the count set. A run is
+    // what is gathered between two other GL calls (the fountain's frame:
+    // its strips between the clear and the swap).
     long handOverSet = -1;
     bool handOverAsked = false;
+    bool inHalves = false;
     size_t handOver = 0;
+    size_t runVertices = 0;     // gathered in this run, drawn or not
+    size_t lastRunVertices = 0; // in the last run that ended
 };
 GatherState gather;
 
@@ -55,6 +60,20 @@ void SendCurrent() {
         LayerTexCoord2f(gather.texCoord[0], gather.texCoord[1]);
         gather.currentSent = true;
     }
+}
+
+// Draws the batch gathered so far.
+void DrawBatch() {
+    const auto start = std::chrono::steady_clock::now();
+    LayerDrawTriangles(gather.vertices, gather.vertexCount, gather.indices, gather.indexCount);
+    gather.drawSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gather.vertices = nullptr;
+    gather.vertexCount = 0;
+    gather.indexCount = 0;
+    // Drawing from arrays leaves GL's current colour undefined.
+    gather.currentSent = false;
+    SendCurrent();
 }
 
 // Hands the strip gathered so far to GL as it is: it has outgrown the
@@ -97,20 +116,16 @@ size_t GatherBufferNamesMade() {
 }
 
 void GatherFlush() {
-    if (gather.indexCount == 0) {
+    if (gather.indexCount != 0) {
+        DrawBatch();
+    } else {
         SendCurrent();
-        return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    LayerDrawTriangles(gather.vertices, gather.vertexCount, gather.indices, gather.indexCount);
-    gather.drawSeconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gather.vertices = nullptr;
-    gather.vertexCount = 0;
-    gather.indexCount = 0;
-    // Drawing from arrays leaves GL's current colour undefined.
-    gather.currentSent = false;
-    SendCurrent();
+    // Another call needs GL: the run ends.
+    if (gather.runVertices != 0) {
+        gather.lastRunVertices = gather.runVertices;
+        gather.runVertices = 0;
+    }
 }
 
 bool GatherFlushBeforeCall() {
@@ -194,14 +209,16 @@ void GatherEnd() {
     }
     if (gather.vertexCount + n > kBatchVertices ||
         gather.indexCount + 3 * (n - 2) > kBatchIndices) {
-        GatherFlush();
+        DrawBatch(); // full: the run goes on
     }
     if (!gather.vertices) {
         if (!gather.handOverAsked) {
-            gather.handOver =
-                gather.handOverSet >= 0 ? (size_t)gather.handOverSet : LayerHandOverVertices();
+            gather.inHalves = LayerDrawsWhileGathering();
             gather.handOverAsked = true;
         }
+        gather.handOver = gather.handOverSet >= 0 ? (size_t)gather.handOverSet
+                          : gather.inHalves       ? gather.lastRunVertices / 2
+                                                  : 0;
         gather.vertices = LayerMapVertices();
         if (!gather.vertices) {
             gather.own.resize(kBatchVertices); // once: sized for every batch
@@ -213,6 +230,7 @@ void GatherEnd() {
     const size_t base = gather.vertexCount;
     memcpy(gather.vertices + base, gather.strip, n * sizeof(GatherVertex));
     gather.vertexCount += n;
+    gather.runVertices += n;
     GLushort* index = gather.indices + gather.indexCount;
     for (size_t i = 0; i + 2 < n; i++) {
         const bool odd = i & 1;
@@ -222,8 +240,8 @@ void GatherEnd() {
     }
     gather.indexCount = (size_t)(index - gather.indices);
     if (gather.handOver && gather.vertexCount >= gather.handOver) {
-        GatherFlush();
-        glFlush();
+        DrawBatch();
+        glFlush(); // the run goes on
     }
 }
 

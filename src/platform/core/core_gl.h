@@ -38,9 +38,14 @@ struct GatherVertex {
 
 // Draws what has been gathered.
 void GatherFlush();
-// Tells the gathering that another context is current: what it keeps of a
-// context (buffer objects, and whether the context has them) is asked of
-// this one again. Made by every wglMakeCurrent.
+// The window-system calls that end a run of drawing, SwapBuffers,
+// wglMakeCurrent and wglDeleteContext (of any context), call it first on
+// every layer (the core's, and on Windows those over the system's), so that
+// what was gathered is drawn into the context it was drawn for.
+//
+// Made after a wglMakeCurrent that made a context current: what the
+// gathering keeps of a context (buffer objects, and whether the context
+// has them) is asked of this one again.
 void GatherContextChanged();
 // Draws what has been gathered ahead of another GL call, and tells whether
 // that call may be made: without a current context they do nothing on the

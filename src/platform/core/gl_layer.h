@@ -32,10 +32,10 @@ bool LayerContextCurrent();
 bool LayerDrewFromBuffers();
 // How many buffer object names the layer has made so far, in any context.
 size_t LayerBufferNamesMade();
-// After how many vertices a batch is handed to the rasteriser, to be drawn
-// there while the rest of the frame is gathered; 0: only when full, or
-// when something else needs GL. Asked once a context.
-size_t LayerHandOverVertices();
+// Whether a frame is handed to the rasteriser in halves, the first drawn
+// there while the rest is gathered; if not, a batch goes when it is full,
+// or when something else needs GL. Asked once a context.
+bool LayerDrawsWhileGathering();
 
 // Immediate mode that is not gathered, as GL has it: another primitive than
 // a strip, a strip too long to gather, or a vertex outside glBegin.

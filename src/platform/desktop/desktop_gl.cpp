@@ -218,12 +218,12 @@ size_t LayerBufferNamesMade() {
 
 // A software rasteriser (Mesa's llvmpipe) draws with a thread on every core
 // the program may use, and starts only once it is handed the triangles:
-// with three cores or more, the first half of the fountain's frame of
-// 48 000 vertices is handed over as soon as it is gathered, and drawn
-// while the program gathers the rest; on two, which the program and the
-// rasteriser would share, the frame is handed over whole. A GPU driver
-// takes the hand-over as a flush, which costs it little.
-size_t LayerHandOverVertices() {
+// with three cores or more, the first half of a frame is handed over as
+// soon as it is gathered, and drawn while the program gathers the rest; on
+// two, which the program and the rasteriser would share, the frame is
+// handed over whole. A GPU driver takes the hand-over as a flush, which
+// costs it little.
+bool LayerDrawsWhileGathering() {
     int cores = 0;
 #ifdef _WIN32
     DWORD_PTR process = 0, system = 0;
@@ -238,7 +238,7 @@ size_t LayerHandOverVertices() {
         cores = CPU_COUNT(&set);
     }
 #endif
-    return cores >= 3 ? 24000 : 0;
+    return cores >= 3;
 }
 
 // Every context can take GL calls here: without a current one they do

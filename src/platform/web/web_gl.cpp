@@ -153,7 +153,7 @@ void Draw(ContextState& s, GLenum mode, const GatherVertex* vertices, size_t ver
     if (vertexCount > s.vertexCapacity) {
         // Room for a whole batch at once, so that a frame's upload fills
         // what is there rather than making a new store.
-        s.vertexCapacity = vertexCount < 65536 ? 65536 : vertexCount;
+        s.vertexCapacity = vertexCount < kGatherBatchVertices ? kGatherBatchVertices : vertexCount;
         glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(s.vertexCapacity * sizeof(GatherVertex)),
                      nullptr, GL_DYNAMIC_DRAW);
     }
@@ -199,8 +199,8 @@ size_t LayerBufferNamesMade() {
 }
 
 // The browser hands the page's frame to the GPU whole when it ends.
-size_t LayerHandOverVertices() {
-    return 0;
+bool LayerDrawsWhileGathering() {
+    return false;
 }
 
 GatherVertex* LayerMapVertices() {

@@ -50,9 +50,7 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
 BOOL WINAPI wglDeleteContext(HGLRC rc) {
     typedef BOOL(WINAPI * DeleteContext)(HGLRC);
     static DeleteContext deleteContext = (DeleteContext)System("opengl32.dll", "wglDeleteContext");
-    if (rc == wglGetCurrentContext()) {
-        GatherFlush();
-    }
+    GatherFlush();
     if (rc == paced) {
         paced = nullptr; // a new context may get its handle
     }

@@ -101,6 +101,10 @@ void GatherContextChanged() {
     gather.handOverAsked = false;
 }
 
+void GatherContextDeleted(HGLRC rc) {
+    LayerContextDeleted(rc);
+}
+
 void GatherHandOverAt(long vertices) {
     GatherFlush();
     gather.handOverSet = vertices;
@@ -130,7 +134,7 @@ void GatherFlush() {
 
 bool GatherFlushBeforeCall() {
     GatherFlush();
-    return LayerContextCurrent();
+    return LayerTakesCalls();
 }
 
 double GatherDrawSeconds() {

@@ -47,6 +47,9 @@ void GatherFlush();
 // gathering keeps of a context (buffer objects, and whether the context
 // has them) is asked of this one again.
 void GatherContextChanged();
+// Made by wglDeleteContext before the context goes: what the layer keeps
+// for it goes with it.
+void GatherContextDeleted(HGLRC rc);
 // Draws what has been gathered ahead of another GL call, and tells whether
 // that call may be made: without a current context they do nothing on the
 // desktop, and may always be; WebGL would throw.

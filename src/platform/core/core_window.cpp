@@ -398,6 +398,7 @@ BOOL WINAPI wglDeleteContext(HGLRC rc) {
     }
     GatherFlush();
     core.contexts.erase(std::find(core.contexts.begin(), core.contexts.end(), rc));
+    GatherContextDeleted(rc);
     NativeDeleteContext(rc);
     return TRUE;
 }

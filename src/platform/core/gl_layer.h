@@ -25,9 +25,12 @@ void LayerDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const 
 GatherVertex* LayerMapVertices();
 // Another context is current: what is kept of a context is asked again.
 void LayerContextChanged();
-// Whether GL calls may be made: without a current context they do nothing
-// on the desktop, and that is always true; WebGL would throw.
-bool LayerContextCurrent();
+// Context `rc` is about to be deleted: what the layer keeps for it goes.
+void LayerContextDeleted(HGLRC rc);
+// Whether GL calls may be made now: on the desktop always, since without
+// a current context they do nothing; in the browser only with one, since
+// WebGL would throw.
+bool LayerTakesCalls();
 // Whether the last draw of triangles came from buffer objects.
 bool LayerDrewFromBuffers();
 // How many buffer object names the layer has made so far, in any context.

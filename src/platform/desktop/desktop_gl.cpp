@@ -203,6 +203,10 @@ void LayerDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const 
     }
 }
 
+// A context's buffer objects go with it; what is kept of them here is
+// asked again of the next context (LayerContextChanged).
+void LayerContextDeleted(HGLRC) {}
+
 void LayerContextChanged() {
     buffers.checked = false;
     buffers.mapped = nullptr;
@@ -243,7 +247,7 @@ bool LayerDrawsWhileGathering() {
 
 // Every context can take GL calls here: without a current one they do
 // nothing.
-bool LayerContextCurrent() {
+bool LayerTakesCalls() {
     return true;
 }
 

@@ -183,8 +183,8 @@ void Draw(ContextState& s, GLenum mode, const GatherVertex* vertices, size_t ver
 
 } // namespace
 
-void WebGLContextDeleted(int handle) {
-    g_contexts.erase(handle);
+void LayerContextDeleted(HGLRC rc) {
+    g_contexts.erase(rc->handle);
 }
 
 // What is kept of a context is kept by its handle here.
@@ -208,7 +208,7 @@ GatherVertex* LayerMapVertices() {
 }
 
 // WebGL throws where the desktop's GL does nothing: without a context.
-bool LayerContextCurrent() {
+bool LayerTakesCalls() {
     return emscripten_webgl_get_current_context() != 0;
 }
 
@@ -333,7 +333,7 @@ namespace {
 
 // Texturing is this layer's; every other capability is WebGL's.
 void SetCapability(GLenum cap, bool on) {
-    if (!LayerContextCurrent()) {
+    if (!LayerTakesCalls()) {
         return;
     }
     if (cap == GL_TEXTURE_2D) {
@@ -356,14 +356,14 @@ void LayerDisable(GLenum cap) {
 }
 
 GLboolean LayerIsEnabled(GLenum cap) {
-    if (!LayerContextCurrent()) {
+    if (!LayerTakesCalls()) {
         return GL_FALSE;
     }
     return cap == GL_TEXTURE_2D ? (GLboolean)Current()->texture2D : glIsEnabled(cap);
 }
 
 void LayerClearDepth(GLclampd depth) {
-    if (LayerContextCurrent()) {
+    if (LayerTakesCalls()) {
         glClearDepthf((GLclampf)depth);
     }
 }
@@ -379,7 +379,7 @@ void LayerHint(GLenum, GLenum) {}
 void LayerTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                      GLsizei height, GLint border, GLenum format, GLenum type,
                      const GLvoid* pixels) {
-    if (!LayerContextCurrent()) {
+    if (!LayerTakesCalls()) {
         return;
     }
     if (internalFormat == 2 && format == GL_RGB && type == GL_UNSIGNED_BYTE && pixels) {

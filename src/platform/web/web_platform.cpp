@@ -26,10 +26,6 @@
 
 struct NativeWindow {};
 
-struct HGLRC__ {
-    int handle; // the page's context number
-};
-
 namespace {
 
 // What the layer holds beyond the core's record.
@@ -317,7 +313,6 @@ bool NativeMakeCurrent(HWND, HGLRC rc) {
 }
 
 void NativeDeleteContext(HGLRC rc) {
-    WebGLContextDeleted(rc->handle);
     PageDeleteContext(rc->handle);
     delete rc;
 }

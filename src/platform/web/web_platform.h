@@ -5,6 +5,8 @@
 // main() calls it before the program starts.
 void WebListProgramKeys();
 
-// Forgets what the GL layer (web_gl.cpp) keeps for a context being
-// deleted: its matrices, its state and its WebGL objects' names.
-void WebGLContextDeleted(int handle);
+// A context: the page's context number, by which the GL layer
+// (web_gl.cpp) keeps the context's matrices, state and WebGL objects.
+struct HGLRC__ {
+    int handle;
+};

@@ -51,6 +51,7 @@ BOOL WINAPI wglDeleteContext(HGLRC rc) {
     typedef BOOL(WINAPI * DeleteContext)(HGLRC);
     static DeleteContext deleteContext = (DeleteContext)System("opengl32.dll", "wglDeleteContext");
     GatherFlush();
+    GatherContextDeleted(rc);
     if (rc == paced) {
         paced = nullptr; // a new context may get its handle
     }

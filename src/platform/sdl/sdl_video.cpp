@@ -3,7 +3,7 @@
 // contexts sdl_contexts.cpp, display modes sdl_modes.cpp, events
 // sdl_events.cpp, message boxes sdl_boxes.cpp, signals sdl_signals.cpp,
 // the Wayland waits sdl_wayland_waits.cpp, the Xlib and Wayland calls
-// looked up at run time sdl_dynamic.cpp.
+// looked up at run time sdl_native.cpp.
 //
 // Real: window class table, full-screen display modes (an exact width x
 // height the display offers, the closest colour depth), windows with a

@@ -12,6 +12,13 @@
 // the canvas's full-screen state. SwapBuffers (the core draws what was
 // gathered first, core_gl.h) hands the browser one animation frame.
 //
+// Left out, or a no-op: a second window while one is up (its creation
+// fails); raising and focusing a window, which the browser does for the
+// page; every pixel format but WebGL's one (double-buffered RGB with a
+// depth buffer), which every sound request gets; display modes, which the
+// browser scales the canvas to; the desktop's GL calls (DESKTOP in
+// gl_calls.def), which the browser's build has none of.
+//
 // The page's side is in web/fountain.js: window.FountainPage.
 #include "platform/web/web_platform.h"
 

@@ -40,7 +40,8 @@
 # The builds are CMake's presets (CMakePresets.json), each in its own
 # directory: build, build-immediate, build-sanitize, build-fuzz,
 # build-windows, build-web, build-package. Every test is a CTest test with
-# a label (plain, x11, e2e, wayland, release, windows, web, firefox, fuzz).
+# a label (plain, x11, e2e, wayland, release, windows, web, firefox, fuzz;
+# sources, the checks of the sources that the plain build alone runs).
 JOBS ?= $(shell nproc)
 DEPS = scripts/install-deps
 

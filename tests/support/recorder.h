@@ -98,34 +98,17 @@ std::vector<Scheduled> DueMessages();
 void Idle();
 int IdleCount();
 
-// The program's calls, logged as the program made them; each returns
-// false when the test asked it to fail. The backends call them first.
-bool GetModuleHandleA(LPCSTR name);
-bool LoadIconA(HINSTANCE instance, LPCSTR name);
-bool LoadCursorA(HINSTANCE instance, LPCSTR name);
-// What the three above handed out, once they have.
+// The program's calls (recorded_calls.def), logged as the program made
+// them; each returns false when the test asked it to fail. The backends
+// call them first.
+#define RECORDED(ret, name, failed, params, args) bool name params;
+#define RECORDED_BY_HAND RECORDED
+#include "support/recorded_calls.def"
+#undef RECORDED
+#undef RECORDED_BY_HAND
+// What GetModuleHandleA, LoadIconA and LoadCursorA handed out, once they
+// have.
 void Loaded(HINSTANCE module, HICON icon, HCURSOR cursor);
-bool RegisterClassA(const WNDCLASSA* wc);
-bool UnregisterClassA(LPCSTR className, HINSTANCE instance);
-bool AdjustWindowRectEx(RECT*, DWORD style, BOOL menu, DWORD exStyle);
-bool CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                     void* param);
-bool DestroyWindow(HWND w);
-bool GetDC(HWND w);
-bool ReleaseDC(HWND w, HDC dc);
-bool ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd);
-bool SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*);
-bool wglCreateContext(HDC dc);
-bool wglMakeCurrent(HDC dc, HGLRC rc);
-bool wglDeleteContext(HGLRC rc);
-bool SwapBuffers(HDC dc);
-bool ShowWindow(HWND w, int command);
-bool SetForegroundWindow(HWND w);
-bool SetFocus(HWND w);
-bool ShowCursor(BOOL show);
-bool PostQuitMessage(int exitCode);
-bool DefWindowProcA(HWND w, UINT message, WPARAM wParam, LPARAM lParam);
 
 // What each backend answers from its own state.
 void ResetWindows();

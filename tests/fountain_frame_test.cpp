@@ -296,6 +296,43 @@ TEST(Gathering, AContextMadeCurrentAgainKeepsItsBuffers) {
     EXPECT_EQ(GatherBufferNamesMade(), made);
 }
 
+// What the gathered draws leave set from one to the next (the arrays
+// enabled, the buffers bound, the current colour undefined) is put back
+// before any call that could see it: the program finds GL as its own calls
+// left it, whether the frame was handed over whole or in halves.
+TEST(Gathering, LeavesNothingSetThatTheProgramCouldSee) {
+    ASSERT_TRUE(MakeOffscreenContext(640, 480));
+    for (long handOver : {0, 24000}) {
+        SCOPED_TRACE("handed over at " + std::to_string(handOver) + " vertices");
+        ResetProgram();
+        ReSizeGLScene(640, 480);
+        GatherHandOverAt(handOver);
+        ASSERT_TRUE(InitGL());
+        for (int frame = 0; frame < 3; frame++) {
+            DrawGLScene();
+        }
+        glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
+        glTexCoord2d(0.125, 0.375);
+        GLfloat color[4] = {}, coordinate[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, color);
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, coordinate);
+        EXPECT_EQ(color[0], 0.25f);
+        EXPECT_EQ(color[1], 0.5f);
+        EXPECT_EQ(color[2], 0.75f);
+        EXPECT_EQ(coordinate[0], 0.125f);
+        EXPECT_EQ(coordinate[1], 0.375f);
+        for (GLenum array : {GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY}) {
+            EXPECT_FALSE(glIsEnabled(array)) << "array " << array;
+        }
+        GLint bound[2] = {-1, -1};
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound[0]);
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound[1]);
+        EXPECT_EQ(bound[0], 0);
+        EXPECT_EQ(bound[1], 0);
+        GatherHandOverAt(-1);
+    }
+}
+
 // A strip of n vertices, a zigzag on a patch placed and coloured by
 // `seed`, half transparent so that the order strips are drawn in shows.
 void Strip(int seed, int n) {

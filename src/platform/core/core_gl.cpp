@@ -51,6 +51,7 @@ struct GatherState {
     size_t handOver = 0;
     size_t runVertices = 0;     // gathered in this run, drawn or not
     size_t lastRunVertices = 0; // in the last run that ended
+    size_t room = 0;            // the vertices the batch has room for
 };
 GatherState gather;
 
@@ -71,9 +72,31 @@ void DrawBatch() {
     gather.vertices = nullptr;
     gather.vertexCount = 0;
     gather.indexCount = 0;
-    // Drawing from arrays leaves GL's current colour undefined.
+    // Drawing from arrays leaves GL's current colour undefined: it is
+    // given again before anything can see it (SendCurrent).
     gather.currentSent = false;
+}
+
+// What a gathered draw leaves set that a call could see: the current
+// colour and texture coordinate (given again), the layer's arrays and
+// buffers (put back as GL 1.1 has them).
+void PutBackDrawState() {
     SendCurrent();
+    LayerPutBackDrawState();
+}
+
+// The vertices a new batch is given room for: what the run is likely
+// still to gather, by the last run, up to the hand-over, with room for a
+// strip more; without a run before it, a full batch.
+size_t RoomWanted() {
+    size_t expected = gather.lastRunVertices > gather.runVertices
+                          ? gather.lastRunVertices - gather.runVertices
+                          : 0;
+    if (gather.handOver && (expected == 0 || gather.handOver < expected)) {
+        expected = gather.handOver;
+    }
+    return expected == 0 || expected + kMaxStrip > kBatchVertices ? kBatchVertices
+                                                                  : expected + kMaxStrip;
 }
 
 // Hands the strip gathered so far to GL as it is: it has outgrown the
@@ -81,6 +104,7 @@ void DrawBatch() {
 void PassStripThrough() {
     GatherFlush();
     gather.passThrough = true;
+    PutBackDrawState();
     LayerBegin(GL_TRIANGLE_STRIP);
     for (size_t i = 0; i < gather.stripLength; i++) {
         const GatherVertex& v = gather.strip[i];
@@ -122,8 +146,6 @@ size_t GatherBufferNamesMade() {
 void GatherFlush() {
     if (gather.indexCount != 0) {
         DrawBatch();
-    } else {
-        SendCurrent();
     }
     // Another call needs GL: the run ends.
     if (gather.runVertices != 0) {
@@ -132,9 +154,17 @@ void GatherFlush() {
     }
 }
 
-bool GatherFlushBeforeCall() {
+bool GatherFlushBeforeCall(bool seesDrawState) {
     GatherFlush();
+    if (seesDrawState) {
+        PutBackDrawState();
+    }
     return LayerTakesCalls();
+}
+
+void GatherLeaveContext() {
+    GatherFlush();
+    PutBackDrawState();
 }
 
 double GatherDrawSeconds() {
@@ -143,6 +173,7 @@ double GatherDrawSeconds() {
 
 void GatherEnable(bool on) {
     GatherFlush();
+    PutBackDrawState();
     gather.enabled = on;
 }
 
@@ -162,6 +193,7 @@ void GatherBegin(GLenum mode) {
     if (mode != GL_TRIANGLE_STRIP || !gather.enabled) {
         GatherFlush();
         gather.passThrough = true;
+        PutBackDrawState();
         LayerBegin(mode);
         return;
     }
@@ -181,6 +213,8 @@ void GatherTexCoord2d(GLdouble s, GLdouble t) {
 
 void GatherVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     if (!gather.inStrip) { // outside glBegin too: GL reports the error
+        GatherFlush();
+        PutBackDrawState();
         LayerVertex3f(x, y, z);
         return;
     }
@@ -211,8 +245,8 @@ void GatherEnd() {
     if (n < 3) {
         return; // a strip of fewer than three vertices draws nothing
     }
-    if (gather.vertexCount + n > kBatchVertices ||
-        gather.indexCount + 3 * (n - 2) > kBatchIndices) {
+    if (gather.vertices &&
+        (gather.vertexCount + n > gather.room || gather.indexCount + 3 * (n - 2) > kBatchIndices)) {
         DrawBatch(); // full: the run goes on
     }
     if (!gather.vertices) {
@@ -223,10 +257,12 @@ void GatherEnd() {
         gather.handOver = gather.handOverSet >= 0 ? (size_t)gather.handOverSet
                           : gather.inHalves       ? gather.lastRunVertices / 2
                                                   : 0;
-        gather.vertices = LayerMapVertices();
+        gather.room = RoomWanted();
+        gather.vertices = LayerMapVertices(gather.room);
         if (!gather.vertices) {
             gather.own.resize(kBatchVertices); // once: sized for every batch
             gather.vertices = gather.own.data();
+            gather.room = kBatchVertices;
         }
     }
     // Triangle i of a strip is (i, i+1, i+2), every odd one turned round,
@@ -249,6 +285,31 @@ void GatherEnd() {
     }
 }
 
+namespace {
+
+constexpr bool Same(const char* a, const char* b) {
+    return *a == *b && (*a == '\0' || Same(a + 1, b + 1));
+}
+
+// The calls that can see what a gathered draw leaves set: the current
+// colour and texture coordinate, which it leaves undefined, and the
+// layer's client arrays and buffer bindings, which it leaves in place from
+// one draw to the next (gl_layer.h). Before one of them it is all put back.
+constexpr bool SeesDrawState(const char* name) {
+    const char* const seeing[] = {"EnableClientState", "DisableClientState", "VertexPointer",
+                                  "TexCoordPointer",   "ColorPointer",       "DrawArrays",
+                                  "DrawElements",      "GetIntegerv",        "GetFloatv",
+                                  "IsEnabled",         "RenderMode",         "FeedbackBuffer"};
+    for (const char* s : seeing) {
+        if (Same(name, s)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 // The wrappers, one for each call of gl_calls.def but those that gather
 // (above) and, in the browser, those only the desktop has. Those that
 // answer are asked whatever the context, and so are the layer's own forms
@@ -260,18 +321,18 @@ void GatherEnd() {
     result Wrapped##name params {                                                                  \
         static_assert(std::is_void<result>::value,                                                 \
                       "gl_calls.def: " #prefix #name " returns a value: it is an ANSWER");         \
-        if (GatherFlushBeforeCall()) {                                                             \
+        if (GatherFlushBeforeCall(SeesDrawState(#name))) {                                         \
             prefix##name args;                                                                     \
         }                                                                                          \
     }
 #define GL_DEFINE_ANSWER(result, prefix, name, params, args)                                       \
     result Wrapped##name params {                                                                  \
-        GatherFlush();                                                                             \
+        GatherFlushBeforeCall(SeesDrawState(#name));                                               \
         return prefix##name args;                                                                  \
     }
 #define GL_DEFINE_WEB(result, prefix, name, params, args)                                          \
     result Wrapped##name params {                                                                  \
-        GatherFlush();                                                                             \
+        GatherFlushBeforeCall(SeesDrawState(#name));                                               \
         return Layer##name args;                                                                   \
     }
 #ifdef __EMSCRIPTEN__

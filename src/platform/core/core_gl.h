@@ -8,11 +8,15 @@
 // each such call below draws what was gathered first (the core does it for
 // the window-system calls). What is drawn, and in what order, is
 // unchanged: a strip of n vertices is its n - 2 triangles in the order and
-// winding GL gives them. Other primitives go to GL as they are. A gathered
-// draw leaves GL's vertex, texture-coordinate and colour array pointers
-// pointing into the gathering's own array, or at offsets into its buffer
-// objects where it drew from them (the arrays disabled again); the
-// current colour and texture coordinate are what the program last gave.
+// winding GL gives them. Other primitives go to GL as they are. What a
+// gathered draw sets (the layer's client arrays and buffer bindings, and
+// the current colour and texture coordinate, which drawing from arrays
+// leaves undefined) stays from one draw to the next, so that a frame does
+// not set it again; before any call that could see it (SeesDrawState in
+// core_gl.cpp) it is put back: the arrays disabled, no buffer bound (their
+// pointers left at offsets into the gathering's buffer objects, or into
+// its own array), and the current colour and texture coordinate what the
+// program last gave.
 //
 // The GL names are macros for the functions below (glClear is
 // WrappedClear), so arguments are checked and an address taken is the
@@ -36,12 +40,15 @@ struct GatherVertex {
     GLfloat r, g, b, a;
 };
 
-// Draws what has been gathered.
+// Draws what has been gathered. SwapBuffers calls it first, on every
+// layer (the core's, and on Windows the one over the system's).
 void GatherFlush();
-// The window-system calls that end a run of drawing, SwapBuffers,
-// wglMakeCurrent and wglDeleteContext (of any context), call it first on
-// every layer (the core's, and on Windows those over the system's), so that
-// what was gathered is drawn into the context it was drawn for.
+// The same, and what the draws left set put back (see above), for the
+// window-system calls after which the current context is another or none:
+// wglMakeCurrent and wglDeleteContext (of any context) call it first on
+// every layer, so that what was gathered is drawn into the context it was
+// drawn for, and that context is left as the program would find it.
+void GatherLeaveContext();
 //
 // Made after a wglMakeCurrent that made a context current: what the
 // gathering keeps of a context (buffer objects, and whether the context
@@ -50,10 +57,11 @@ void GatherContextChanged();
 // Made by wglDeleteContext before the context goes: what the layer keeps
 // for it goes with it.
 void GatherContextDeleted(HGLRC rc);
-// Draws what has been gathered ahead of another GL call, and tells whether
-// that call may be made: without a current context they do nothing on the
-// desktop, and may always be; WebGL would throw.
-bool GatherFlushBeforeCall();
+// Draws what has been gathered ahead of another GL call (and, for a call
+// that `seesDrawState`, puts back what the draws left set), and tells
+// whether that call may be made: without a current context they do nothing
+// on the desktop, and may always be; WebGL would throw.
+bool GatherFlushBeforeCall(bool seesDrawState);
 // Whether the last gathered draw came from buffer objects (the context has
 // them) rather than client arrays; for the tests and the benchmark.
 bool GatherDrewFromBuffers();

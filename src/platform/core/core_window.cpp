@@ -377,7 +377,7 @@ HGLRC WINAPI wglCreateContext(HDC dc) {
 // What was gathered (core_gl.h) belongs to the context current until now:
 // it is drawn before the context changes, goes or shows its frame.
 BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
-    GatherFlush();
+    GatherLeaveContext();
     if (!rc) {
         return NativeMakeCurrent(nullptr, nullptr);
     }
@@ -396,7 +396,7 @@ BOOL WINAPI wglDeleteContext(HGLRC rc) {
     if (!KnownContext(rc)) {
         return FALSE;
     }
-    GatherFlush();
+    GatherLeaveContext();
     core.contexts.erase(std::find(core.contexts.begin(), core.contexts.end(), rc));
     GatherContextDeleted(rc);
     NativeDeleteContext(rc);

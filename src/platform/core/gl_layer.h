@@ -19,10 +19,16 @@ const size_t kGatherBatchVertices = 65536;
 // or memory.
 void LayerDrawTriangles(const GatherVertex* vertices, size_t vertexCount, const GLushort* indices,
                         size_t count);
-// Room for a batch of vertices in a vertex buffer object's store, mapped
-// for writing until the batch is drawn; null where the context has no
-// buffer objects (and in the browser, which uploads from memory).
-GatherVertex* LayerMapVertices();
+// Room for a batch of `vertices` (at most kGatherBatchVertices) in a
+// vertex buffer object's store, mapped for writing until the batch is
+// drawn, what it held before given up; null where the context has no
+// buffer objects (and in the browser, which uploads from memory). From the
+// map to the draw no other GL call is made.
+GatherVertex* LayerMapVertices(size_t vertices);
+// A draw may leave client arrays enabled and buffers bound for the next
+// one; this puts them back as GL 1.1 has them (arrays disabled, no buffer
+// bound), before a call that could see them.
+void LayerPutBackDrawState();
 // Another context is current: what is kept of a context is asked again.
 void LayerContextChanged();
 // Context `rc` is about to be deleted: what the layer keeps for it goes.

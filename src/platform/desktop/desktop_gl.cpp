@@ -38,16 +38,28 @@ struct Buffers {
     PFNGLBUFFERDATAPROC data = nullptr;
     PFNGLISBUFFERPROC is = nullptr;
     PFNGLMAPBUFFERPROC map = nullptr;
+    PFNGLMAPBUFFERRANGEPROC mapRange = nullptr; // GL 3.0, or ARB_map_buffer_range
     PFNGLUNMAPBUFFERPROC unmap = nullptr;
     PFNGLDRAWRANGEELEMENTSPROC drawRange = nullptr;
     // Vertex buffers taken in turn, so that a batch is written while the
     // driver may still draw the two before it, without waiting for them.
     GLuint vertex[3] = {}, index = 0;
+    bool named = false;             // the names checked since the context was made current
     size_t next = 0;                // the vertex buffer the next batch goes to
     GatherVertex* mapped = nullptr; // that buffer's store, while mapped
     std::vector<GLushort> indices;  // as the index buffer holds them
 };
 Buffers buffers;
+
+// What the draws have left set in the current context for the next one,
+// until LayerPutBackDrawState: the three client arrays enabled, the index
+// buffer bound, a vertex buffer bound (from its map on).
+struct LeftSet {
+    bool arrays = false;
+    bool indexBuffer = false;
+    bool vertexBuffer = false;
+};
+LeftSet drawn;
 
 #ifdef _WIN32
 // Whether `extension` is one of the context's, a whole name in the list.
@@ -77,6 +89,7 @@ bool BuffersAvailable() {
         b.data = nullptr;
         b.is = nullptr;
         b.map = nullptr;
+        b.mapRange = nullptr;
         b.unmap = nullptr;
         b.drawRange = nullptr;
         const char* version = (const char*)glGetString(GL_VERSION);
@@ -90,6 +103,13 @@ bool BuffersAvailable() {
             buffers.map = BUFFER_ENTRY(PFNGLMAPBUFFERPROC, glMapBuffer);
             buffers.unmap = BUFFER_ENTRY(PFNGLUNMAPBUFFERPROC, glUnmapBuffer);
             buffers.drawRange = BUFFER_ENTRY(PFNGLDRAWRANGEELEMENTSPROC, glDrawRangeElements);
+            if (major >= 3
+#ifdef _WIN32
+                || HasExtension("GL_ARB_map_buffer_range")
+#endif
+            ) {
+                buffers.mapRange = BUFFER_ENTRY(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange);
+            }
 #ifdef _WIN32
         } else if (HasExtension("GL_ARB_vertex_buffer_object")) {
             buffers.gen = BUFFER_ENTRY(PFNGLGENBUFFERSPROC, glGenBuffersARB);
@@ -118,12 +138,19 @@ const void* At(const void* base, size_t at) {
 }
 
 // Points the arrays at the vertices and the indices (in memory, or offsets
-// into the bound buffers) and draws.
+// into the bound buffers) and draws. The arrays stay enabled for the next
+// draw.
 void DrawArrays(const void* vertices, size_t vertexCount, const void* indices, size_t count) {
     const GLsizei stride = sizeof(GatherVertex);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
+    if (vertices && (drawn.vertexBuffer || drawn.indexBuffer)) {
+        LayerPutBackDrawState(); // memory, not offsets into buffers
+    }
+    if (!drawn.arrays) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        drawn.arrays = true;
+    }
     glVertexPointer(3, GL_FLOAT, stride, At(vertices, offsetof(GatherVertex, x)));
     glTexCoordPointer(2, GL_FLOAT, stride, At(vertices, offsetof(GatherVertex, s)));
     glColorPointer(4, GL_FLOAT, stride, At(vertices, offsetof(GatherVertex, r)));
@@ -135,21 +162,20 @@ void DrawArrays(const void* vertices, size_t vertexCount, const void* indices, s
     } else {
         glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_SHORT, indices);
     }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
 }
 
-// Draws the batch written into the mapped vertex buffer, unless its store
-// was lost while mapped (GL allows that, on a change of display mode for
-// one), and the batch with it.
+// Draws the batch written into the mapped vertex buffer, bound since its
+// map, unless its store was lost while mapped (GL allows that, on a change
+// of display mode for one), and the batch with it.
 void DrawFromBuffers(size_t vertexCount, const GLushort* indices, size_t count) {
     Buffers& b = buffers;
     b.mapped = nullptr;
-    b.bind(GL_ARRAY_BUFFER, b.vertex[b.next]);
     b.next = (b.next + 1) % 3;
     if (b.unmap(GL_ARRAY_BUFFER)) {
-        b.bind(GL_ELEMENT_ARRAY_BUFFER, b.index);
+        if (!drawn.indexBuffer) {
+            b.bind(GL_ELEMENT_ARRAY_BUFFER, b.index);
+            drawn.indexBuffer = true;
+        }
         if (b.indices.size() != count ||
             memcmp(b.indices.data(), indices, count * sizeof(GLushort))) {
             b.indices.assign(indices, indices + count);
@@ -157,10 +183,7 @@ void DrawFromBuffers(size_t vertexCount, const GLushort* indices, size_t count) 
                    GL_STATIC_DRAW);
         }
         DrawArrays(nullptr, vertexCount, nullptr, count);
-        b.bind(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
-    // Client arrays given after this read memory again, as GL 1.1 has it.
-    b.bind(GL_ARRAY_BUFFER, 0);
 }
 
 bool g_drewFromBuffers = false;
@@ -168,12 +191,28 @@ size_t g_namesMade = 0;
 
 } // namespace
 
-GatherVertex* LayerMapVertices() {
+void LayerPutBackDrawState() {
+    if (drawn.arrays) {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
+    if (drawn.indexBuffer) {
+        buffers.bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    // Client arrays given after this read memory again, as GL 1.1 has it.
+    if (drawn.vertexBuffer) {
+        buffers.bind(GL_ARRAY_BUFFER, 0);
+    }
+    drawn = LeftSet();
+}
+
+GatherVertex* LayerMapVertices(size_t vertices) {
     if (!BuffersAvailable()) {
         return nullptr;
     }
     Buffers& b = buffers;
-    if (!b.index || !b.is(b.index)) { // new, or made in another context
+    if (!b.named && (!b.index || !b.is(b.index))) { // new, or made in another context
         b.gen(3, b.vertex);
         b.gen(1, &b.index);
         g_namesMade += 4;
@@ -184,12 +223,27 @@ GatherVertex* LayerMapVertices() {
         }
         b.bind(GL_ELEMENT_ARRAY_BUFFER, b.index);
         b.bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+        drawn.indexBuffer = false;
         b.next = 0;
         b.indices.clear();
     }
+    b.named = true;
     b.bind(GL_ARRAY_BUFFER, b.vertex[b.next]);
-    b.mapped = (GatherVertex*)b.map(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
-    b.bind(GL_ARRAY_BUFFER, 0);
+    drawn.vertexBuffer = true;
+    // Only the room asked for is mapped, and what the store held is given
+    // up, so that a driver still drawing from it need neither wait nor copy.
+    if (b.mapRange) {
+        b.mapped = (GatherVertex*)b.mapRange(GL_ARRAY_BUFFER, 0,
+                                             (GLsizeiptr)(vertices * sizeof(GatherVertex)),
+                                             GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    } else {
+        b.data(GL_ARRAY_BUFFER, (GLsizeiptr)(kGatherBatchVertices * sizeof(GatherVertex)), nullptr,
+               GL_STREAM_DRAW);
+        b.mapped = (GatherVertex*)b.map(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
+    }
+    if (!b.mapped) {
+        LayerPutBackDrawState();
+    }
     return b.mapped;
 }
 
@@ -209,7 +263,9 @@ void LayerContextDeleted(HGLRC) {}
 
 void LayerContextChanged() {
     buffers.checked = false;
+    buffers.named = false;
     buffers.mapped = nullptr;
+    drawn = LeftSet(); // the context left was put back (GatherLeaveContext)
 }
 
 bool LayerDrewFromBuffers() {

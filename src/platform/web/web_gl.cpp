@@ -203,9 +203,12 @@ bool LayerDrawsWhileGathering() {
     return false;
 }
 
-GatherVertex* LayerMapVertices() {
+GatherVertex* LayerMapVertices(size_t) {
     return nullptr;
 }
+
+// What a draw sets here is the layer's own, and no GL 1.1 call sees it.
+void LayerPutBackDrawState() {}
 
 // WebGL throws where the desktop's GL does nothing: without a context.
 bool LayerTakesCalls() {

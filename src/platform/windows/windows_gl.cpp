@@ -27,7 +27,7 @@ BOOL WINAPI SwapBuffers(HDC dc) {
 BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
     typedef BOOL(WINAPI * MakeCurrent)(HDC, HGLRC);
     static MakeCurrent makeCurrent = (MakeCurrent)System("opengl32.dll", "wglMakeCurrent");
-    GatherFlush();
+    GatherLeaveContext();
     if (!makeCurrent || !makeCurrent(dc, rc)) {
         return FALSE;
     }
@@ -50,7 +50,7 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
 BOOL WINAPI wglDeleteContext(HGLRC rc) {
     typedef BOOL(WINAPI * DeleteContext)(HGLRC);
     static DeleteContext deleteContext = (DeleteContext)System("opengl32.dll", "wglDeleteContext");
-    GatherFlush();
+    GatherLeaveContext();
     GatherContextDeleted(rc);
     if (rc == paced) {
         paced = nullptr; // a new context may get its handle

@@ -258,13 +258,30 @@ var FountainPage = (function () {
           answeredBy = e.code;
           answer(id);
         }
-        // The key that answered comes up after the box is gone: that
-        // release, and no other key's, is the box's too.
+        // The key that answered comes up after the box is gone, however
+        // long it is held: that release, and the key's repeats until then,
+        // are the box's too, and no other key's. A new press of it, or the
+        // page losing the keyboard (the release then goes elsewhere), ends
+        // the wait.
         function onAnswerUp(e) {
           if (e.code !== answeredBy) return;
           e.stopPropagation();
           e.preventDefault();
+          endAnswerWait();
+        }
+        function onAnswerDown(e) {
+          if (e.code !== answeredBy) return;
+          if (!e.repeat) {
+            endAnswerWait();
+            return;
+          }
+          e.stopPropagation();
+          e.preventDefault();
+        }
+        function endAnswerWait() {
           window.removeEventListener('keyup', onAnswerUp, true);
+          window.removeEventListener('keydown', onAnswerDown, true);
+          window.removeEventListener('blur', endAnswerWait);
         }
         window.addEventListener('keydown', onKey, true);
         window.addEventListener('keyup', onKey, true);
@@ -273,7 +290,8 @@ var FountainPage = (function () {
           window.removeEventListener('keyup', onKey, true);
           if (answeredBy) {
             window.addEventListener('keyup', onAnswerUp, true);
-            setTimeout(function () { window.removeEventListener('keyup', onAnswerUp, true); }, 1000);
+            window.addEventListener('keydown', onAnswerDown, true);
+            window.addEventListener('blur', endAnswerWait);
           }
           shade.remove();
           behind.forEach(function (el) { el.inert = false; });

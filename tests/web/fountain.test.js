@@ -443,12 +443,16 @@ both('a tap of no length is seen by a frame: F1 switches 5 times in 5', async ()
   });
 });
 
+// The answering key held on (its repeats, and its release two seconds of
+// frames later, on a busy machine or a slow hand) is the box's too.
 both("right after the answer, only the answering key's release is the box's", async () => {
   await b.withPage(browser, dir, async (page) => {
     await b.waitForBox(page, 'Start FullScreen?');
     await page.evaluate(() => { window.fountainMessages = []; });
     await page.keyboard.down('n');
     await page.keyboard.down('Numpad6');
+    await b.frames(page, 120);
+    await page.keyboard.down('n'); // held: a repeat
     await page.keyboard.up('n');
     await page.keyboard.up('Numpad6');
     await waitForMessage(page, b.WM_KEYUP, 0x66);

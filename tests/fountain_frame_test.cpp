@@ -285,6 +285,8 @@ TEST(Gathering, AContextMadeCurrentAgainKeepsItsBuffers) {
     const size_t made = GatherBufferNamesMade();
 #ifndef FOUNTAIN_IMMEDIATE // there nothing is gathered
     EXPECT_EQ(made > 0, buffers) << "GL " << glGetString(GL_VERSION);
+#else
+    (void)buffers;
 #endif
     for (int again = 0; again < 5; again++) {
         GatherContextChanged();

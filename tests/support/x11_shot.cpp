@@ -78,6 +78,17 @@ int GlowOfWindow(const char* title) {
     return GrabTitled(title, &shot) ? Glow(shot) : 1;
 }
 
+// Of one window, where several bear the title for a moment (one going,
+// one new).
+int GlowOfWindowId(const char* id) {
+    Screenshot shot;
+    if (!Grab(strtoul(id, nullptr, 0), &shot)) {
+        fprintf(stderr, "x11_shot: no window %s on the screen\n", id);
+        return 1;
+    }
+    return Glow(shot);
+}
+
 int GlowOfPicture(const char* path) {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
@@ -120,6 +131,9 @@ int DarkWidth(const char* title) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--glow") {
         return GlowOfWindow(argv[2]);
+    }
+    if (argc == 3 && std::string(argv[1]) == "--glow-id") {
+        return GlowOfWindowId(argv[2]);
     }
     if (argc == 3 && std::string(argv[1]) == "--wait-glow") {
         const unsigned long window = FindWindow(argv[2], 60);

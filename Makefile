@@ -27,6 +27,8 @@
 #                     umask, time zone and locale: identical byte for byte;
 #                     then served and tested as downloaded
 # make bench        - the frame-cost benchmark
+# make bench-instructions - the instructions a frame's hand-over takes,
+#                     beside the floor's (callgrind; the load does not count)
 # make test-stress  - the X11, end-to-end and Wayland tests, rounds over,
 #                     under stress-ng
 # make test-loaded  - all of make test from fresh clones, rounds over, on two
@@ -48,7 +50,7 @@ DEPS = scripts/install-deps
 .PHONY: all run build test test-plain test-immediate test-sanitize test-stress test-loaded test-fresh \
 	test-fresh-trixie test-next test-fresh-sdl3 fuzz arm64 test-arm64 package-arm64 \
 	fuzz-build fuzz-long soak release release-check release-verify host-tools test-loaded-gui \
-	windows windows-package test-windows web web-run test-web bench-web package bench clean
+	windows windows-package test-windows web web-run test-web bench-web package bench bench-instructions clean
 
 all: build
 
@@ -148,6 +150,10 @@ soak: build
 # Medians of five repetitions; the summary at the end compares them.
 bench: build
 	./build/bench/fountain-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+bench-instructions: build
+	$(DEPS) bench
+	bench/instructions build/bench/fountain-bench
 
 # The Windows program, cross-built with mingw-w64, tested under Wine with a
 # prefix of its own in the build directory.

@@ -81,8 +81,10 @@ void Restore(const Surface& s) {
     memcpy(particle, s.pool.data(), sizeof particle);
 }
 
-// A context of the given size with InitGL done and 600 frames run.
-Surface& Prepared(int width, int height) {
+// A context of the given size with InitGL done and 600 frames run; with
+// `drawn` false their rules alone, which leave the pool the same (for
+// callgrind, under which drawing them takes minutes).
+Surface& Prepared(int width, int height, bool drawn = true) {
     auto it = g_surfaces.find(width);
     if (it != g_surfaces.end()) {
         SDL_GL_MakeCurrent(it->second.window, it->second.context);
@@ -102,7 +104,15 @@ Surface& Prepared(int width, int height) {
         exit(1);
     }
     for (int i = 0; i < 600; i++) {
-        DrawGLScene();
+        if (drawn) {
+            DrawGLScene();
+            continue;
+        }
+        for (int k = 0; k < PARTICLE_COUNT; k++) {
+            if (particle[k].alive) {
+                UpdateParticle(k);
+            }
+        }
     }
     glFinish();
     s.pool.assign(particle, particle + PARTICLE_COUNT);
@@ -390,6 +400,52 @@ BENCHMARK(FloorAsStrips)
 // Last: it makes and drops hundreds of contexts.
 BENCHMARK(Init)->Name("InitGL")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What callgrind counts with --instructions=N (bench/instructions): the
+// frame handed to GL whole, the rules among it, and the floor's squares
+// from their one array, each without the rasteriser's wait, which is left
+// outside them. Their own names, so that callgrind can be told to count
+// inside them alone.
+__attribute__((noinline)) void CountedFrameHandOver() {
+    DrawGLScene();
+    GatherFlush(); // as the buffer swap does
+}
+
+__attribute__((noinline)) void CountedFloorHandOver() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glDrawArrays(GL_QUADS, 0, PARTICLE_COUNT * 4);
+}
+
+int HandOvers(int frames) {
+    Surface& s = Prepared(640, 480, false);
+    GatherHandOverAt(0);
+    // A few of each uncounted, so that what the first draws set up (the
+    // driver's shaders, the layer's buffers) is not counted.
+    for (int i = 0; i < 3; i++) {
+        Restore(s);
+        DrawGLScene();
+        GatherFlush();
+        glFinish();
+    }
+    for (int i = 0; i < frames; i++) {
+        Restore(s);
+        CountedFrameHandOver();
+        glFinish();
+    }
+    Restore(s);
+    FloorArrays arrays;
+    for (int i = 0; i < 3; i++) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawArrays(GL_QUADS, 0, PARTICLE_COUNT * 4);
+        glFinish();
+    }
+    for (int i = 0; i < frames; i++) {
+        CountedFloorHandOver();
+        glFinish();
+    }
+    return 0;
+}
+
 // "Frame/640/480/real_time" -> "Frame/640/480"
 std::string Short(const std::string& name) {
     const size_t at = name.find("/real_time");
@@ -432,8 +488,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     // --pairs=N: how many interleaved Frame/Floor pairs make the ratio.
+    // --instructions=N: N hand-overs of each, nothing else (see above).
     int pairs = 15;
     for (int i = 1; i < argc; i++) {
+        if (strncmp(argv[i], "--instructions=", 15) == 0) {
+            const int status = HandOvers(std::max(1, atoi(argv[i] + 15)));
+            SDL_Quit();
+            return status;
+        }
         if (strncmp(argv[i], "--pairs=", 8) == 0) {
             pairs = std::max(1, atoi(argv[i] + 8));
             std::copy(argv + i + 1, argv + argc, argv + i);

@@ -261,6 +261,43 @@ Spread MeasurePairs(int width, int height, int pairs, int framesPerStretch, bool
     return SpreadOf(ratios);
 }
 
+// The hand-over's ratio the same way: stretches of the frame's own calls
+// (handed over whole, not waiting for the rasteriser) and of the floor's,
+// alternating, the rasteriser's wait left out of both.
+Spread MeasureHandOverPairs(int pairs, int framesPerStretch) {
+    Surface& s = Prepared(640, 480);
+    GatherHandOverAt(0);
+    typedef std::chrono::steady_clock Clock;
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; i++) {
+        Clock::duration frame{}, floor{};
+        for (int k = 0; k < framesPerStretch; k++) {
+            Restore(s);
+            const auto start = Clock::now();
+            DrawGLScene();
+            GatherFlush(); // as the buffer swap does
+            frame += Clock::now() - start;
+            glFinish();
+        }
+        Restore(s);
+        {
+            FloorArrays arrays;
+            for (int k = 0; k < framesPerStretch; k++) {
+                const auto start = Clock::now();
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glLoadIdentity();
+                glDrawArrays(GL_QUADS, 0, PARTICLE_COUNT * 4);
+                floor += Clock::now() - start;
+                glFinish();
+            }
+        }
+        ratios.push_back(std::chrono::duration<double>(frame).count() /
+                         std::chrono::duration<double>(floor).count());
+    }
+    GatherHandOverAt(-1);
+    return SpreadOf(ratios);
+}
+
 // Where the frame's time goes, for the summary: the frame's own calls
 // without waiting for the rasteriser, and the same squares in immediate
 // mode inside a single glBegin/glEnd instead of one strip each.
@@ -543,12 +580,15 @@ int main(int argc, char** argv) {
         }
     }
     if (t.count("Submit/1") && t.count("SubmitImmediate/0") && t.count("FloorSubmit")) {
+        const Spread r = MeasureHandOverPairs(pairs, 20);
         printf("  handing a frame to GL, not waiting for the rasteriser: %.2f ms gathered, %.2f "
-               "ms immediate, %.2f ms for the floor's one array: gathered / floor %.2f (target "
-               "1.2); a GPU machine saves about %.2f ms of CPU a frame\n",
+               "ms immediate, %.2f ms for the floor's one array; a GPU machine saves about %.2f "
+               "ms of CPU a frame\n",
                t.at("Submit/1") * 1e3, t.at("SubmitImmediate/0") * 1e3, t.at("FloorSubmit") * 1e3,
-               t.at("Submit/1") / t.at("FloorSubmit"),
                (t.at("SubmitImmediate/0") - t.at("Submit/1")) * 1e3);
+        printf("  the hand-over, gathered / floor: %.2f, median of %d interleaved pairs of 20 "
+               "frames (target 1.2); spread %.2f-%.2f, middle half %.2f-%.2f\n",
+               r.median, pairs, r.low, r.high, r.lowQuartile, r.highQuartile);
         printf("  of the gathered hand-over, the draw call of the triangles is %.2f ms, the "
                "program's own calls and their gathering (the rules among them) %.2f ms\n",
                summary.drawMs, t.at("Submit/1") * 1e3 - summary.drawMs);

@@ -211,16 +211,26 @@ void GatherTexCoord2d(GLdouble s, GLdouble t) {
     }
 }
 
-void GatherVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+namespace {
+
+// A vertex the strip cannot take, kept out of GatherVertex3f, which runs
+// for every vertex of a frame, so that its common path saves and restores
+// no registers.
+__attribute__((noinline, cold)) void VertexPassedOn(GLfloat x, GLfloat y, GLfloat z) {
     if (!gather.inStrip) { // outside glBegin too: GL reports the error
         GatherFlush();
         PutBackDrawState();
-        LayerVertex3f(x, y, z);
-        return;
-    }
-    if (gather.stripLength == kMaxStrip) {
+    } else {
         PassStripThrough();
-        LayerVertex3f(x, y, z);
+    }
+    LayerVertex3f(x, y, z);
+}
+
+} // namespace
+
+void GatherVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    if (!gather.inStrip || gather.stripLength == kMaxStrip) {
+        VertexPassedOn(x, y, z);
         return;
     }
     gather.strip[gather.stripLength++] = GatherVertex{x,
